@@ -1,0 +1,26 @@
+// Cuts one command line into commands and runs their handlers in order.
+#ifndef KELVORN_CMD_DISPATCH_H
+#define KELVORN_CMD_DISPATCH_H
+
+#include <cstdint>
+
+#include "cmd/command.h"
+
+enum WordKind {
+    WORD_OPTION,
+    WORD_COMMAND,
+    WORD_VALUE,
+};
+
+// The row whose name equals the word, or null.
+const CommandEntry* FindCommand(const char* word);
+
+// How a word after the command word of `entry` is taken: one of the row's
+// option words first, then any command name, else a value.
+WordKind ClassifyWord(const CommandEntry* entry, const char* word);
+
+// Runs the whole command line and returns the exit status. A handler whose
+// device cannot be opened ends the process itself.
+int32_t Dispatch(int argc, char** argv);
+
+#endif

@@ -1,0 +1,233 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+const char kOpenLogLine[] = "open /dev/adsl0";
+
+namespace {
+
+std::string Env(const char* name, const char* fallback = "")
+{
+    const char* value = getenv(name);
+    return value != nullptr ? value : fallback;
+}
+
+std::vector<std::string> SplitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+        words.push_back(word);
+    return words;
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::string TempDir()
+{
+    static std::string dir;
+    if (dir.empty()) {
+        std::string pattern = Env("TMPDIR", "/tmp") + "/kelvorn-e2e.XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        dir = buffer.data();
+    }
+    return dir;
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Builds the child's command and environment. Under qemu the simulator's
+// variables go to the guest with -E; in qemu's own environment LD_PRELOAD
+// would preload the target library into the host emulator.
+void BuildCommand(const std::vector<std::string>& args, const std::string& scenarioPath,
+                  const std::string& logPath, bool withScenario,
+                  std::vector<std::string>* argv, std::vector<std::string>* envp)
+{
+    std::vector<std::string> simEnv = {"LD_PRELOAD=" + Env("KELVORN_SIM"), "KELVORN_SIM_LOG=" + logPath};
+    if (withScenario)
+        simEnv.push_back("KELVORN_SIM_SCENARIO=" + scenarioPath);
+    std::vector<std::string> emulator = SplitWords(Env("KELVORN_EMULATOR"));
+
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (strncmp(*e, "LD_PRELOAD=", 11) != 0 && strncmp(*e, "KELVORN_SIM_", 12) != 0)
+            envp->push_back(*e);
+    }
+    if (emulator.empty()) {
+        argv->push_back(Env("KELVORN_BIN"));
+        envp->insert(envp->end(), simEnv.begin(), simEnv.end());
+    } else {
+        *argv = emulator;
+        for (const std::string& variable : simEnv) {
+            argv->push_back("-E");
+            argv->push_back(variable);
+        }
+        argv->push_back(Env("KELVORN_BIN"));
+    }
+    argv->insert(argv->end(), args.begin(), args.end());
+}
+
+std::vector<char*> CStrings(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& s : strings)
+        pointers.push_back(&s[0]);
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+double Now()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// Reads both pipes until they close, so that neither child stream blocks.
+void Drain(int outFd, int errFd, pid_t pid, ToolRun* run, int timeoutSeconds)
+{
+    double deadline = Now() + timeoutSeconds;
+    struct pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* sinks[2] = {&run->out, &run->err};
+    int open = (outFd >= 0) + (errFd >= 0);
+    while (open > 0) {
+        int left = static_cast<int>((deadline - Now()) * 1000);
+        if (left <= 0) {
+            run->timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (poll(fds, 2, left) < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char buffer[65536];
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, n);
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (auto& fd : fds) {
+        if (fd.fd >= 0)
+            close(fd.fd);
+    }
+}
+
+}  // namespace
+
+bool TargetIsBigEndian() { return Env("KELVORN_BYTE_ORDER") == "big"; }
+bool TargetIsEmulated() { return !Env("KELVORN_EMULATOR").empty(); }
+std::string ScenarioDir() { return Env("KELVORN_SCENARIOS"); }
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
+{
+    static int counter = 0;
+    std::string base = TempDir() + "/run" + std::to_string(++counter);
+    std::string scenarioPath = base + ".scenario";
+    std::string logPath = base + ".log";
+    WriteFile(scenarioPath, options.scenario);
+    unlink(logPath.c_str());
+
+    std::vector<std::string> argv, envp;
+    BuildCommand(args, scenarioPath, logPath, options.withScenario, &argv, &envp);
+    std::vector<char*> argvC = CStrings(argv), envpC = CStrings(envp);
+
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (options.closeStdout)
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else if (!options.stdoutPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, options.stdoutPath.c_str(), O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+
+    pid_t pid;
+    int spawned = posix_spawnp(&pid, argvC[0], &actions, nullptr, argvC.data(), envpC.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (spawned != 0)
+        throw std::runtime_error(std::string("cannot start ") + argvC[0] + ": " + strerror(spawned));
+
+    ToolRun run;
+    Drain(outPipe[0], errPipe[0], pid, &run, options.timeoutSeconds);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        run.signal = WTERMSIG(status);
+    }
+    run.requests = SplitLines(ReadFile(logPath));
+    return run;
+}
+
+ToolRun RunTool(const std::string& scenario, const std::vector<std::string>& args)
+{
+    RunOptions options;
+    options.scenario = scenario;
+    return RunTool(args, options);
+}
+
+#include <gtest/gtest.h>
+
+void ExpectRun(const ToolRun& run, const Expected& expected)
+{
+    EXPECT_FALSE(run.timedOut) << "the tool did not end in time";
+    EXPECT_EQ(run.signal, 0) << "the tool was killed by a signal";
+    EXPECT_EQ(run.out, expected.out) << "standard output";
+    EXPECT_EQ(run.err, expected.err) << "standard error";
+    EXPECT_EQ(run.status, expected.status) << "exit status";
+    EXPECT_EQ(run.requests, expected.requests) << "requests the driver saw";
+}

@@ -1,0 +1,55 @@
+// Runs the built tool as a child process under the simulated driver and
+// collects what it did: standard output and error, the exit status, and the
+// requests the driver saw. Which build runs comes from the environment that
+// CTest sets (KELVORN_BIN, KELVORN_SIM, KELVORN_EMULATOR, KELVORN_BYTE_ORDER).
+#ifndef KELVORN_TESTS_E2E_HARNESS_H
+#define KELVORN_TESTS_E2E_HARNESS_H
+
+#include <string>
+#include <vector>
+
+struct ToolRun {
+    std::string out;
+    std::string err;
+    int status = -1;    // exit status, or -1 when ended by a signal
+    int signal = 0;     // the signal that ended it, or 0
+    bool timedOut = false;
+    std::vector<std::string> requests;  // the simulator's log, a line each
+};
+
+struct RunOptions {
+    // Scenario text; an absent scenario leaves the simulator inactive.
+    std::string scenario;
+    bool withScenario = true;
+    // Where standard output goes instead of a pipe (for example /dev/full).
+    std::string stdoutPath;
+    bool closeStdout = false;
+    int timeoutSeconds = 60;
+};
+
+ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options);
+ToolRun RunTool(const std::string& scenario, const std::vector<std::string>& args);
+
+// The target's byte order, for the few cases that depend on it.
+bool TargetIsBigEndian();
+// Whether the tool runs under an emulator (qemu) rather than natively.
+bool TargetIsEmulated();
+// The folder of ready scenarios.
+std::string ScenarioDir();
+std::string ReadFile(const std::string& path);
+
+// The log line the simulator writes for a successful open of the device.
+extern const char kOpenLogLine[];
+
+// What a case expects of one run; compared field by field so that a failure
+// shows the difference.
+struct Expected {
+    std::string out;
+    std::string err;
+    int status;
+    std::vector<std::string> requests;
+};
+
+void ExpectRun(const ToolRun& run, const Expected& expected);
+
+#endif
