@@ -1,0 +1,60 @@
+// The input as a sequence of kelvorn's reports, in the order printed, told
+// apart by their first lines.
+#include "export/parser.h"
+
+static const struct {
+    const char* start;
+    bool (*parse)(Parser* p);
+} kReports[] = {
+    {"kelvorn: ADSL driver and PHY status", ParseInfoReport},
+    {"DELT: ", ParseDeltStatus},
+    {"ERROR!You must starting DELT test first.", ParseDeltStatus},
+    {"ACTPSDds=", ParseDeltDump},
+    {"ACTATPds=", ParseDeltDump},
+    {"HLINSCds=", ParseDeltDump},
+    {"HLINpsds=", ParseDeltDump},
+    {"QLNpsds=", ParseDeltDump},
+    {"SNRpsds=", ParseDeltDump},
+    {"BITSpsds=", ParseDeltDump},
+    {"GAINSpsds=", ParseDeltDump},
+    {"ADSL FirmwareVersion : ", ParseFirmwareVersion},
+    {"ADSL DRV: version - ", ParseDriverVersion},
+    {"kelvorn version - QOR v", ParsePlatformVersion},
+};
+
+// What kelvorn prints when a command failed; the figures are incomplete.
+static const char* const kFailures[] = {
+    "start adsl delt fail.",
+    "Get fwversion failed",
+    "Get driverversion failed",
+    "Get version failed",
+    "Ambiguous command!see cmd help",
+    "Too many options",
+    "Invalid option",
+    "ERROR: failed to open ",
+};
+
+static bool ParseNextReport(Parser* p)
+{
+    for (const auto& report : kReports) {
+        if (NextLineStartsWith(p, report.start))
+            return report.parse(p);
+    }
+    for (const char* failure : kFailures) {
+        if (NextLineStartsWith(p, failure))
+            return Fail(p, p->lineNumber + 1, "kelvorn reported a failure (\"%s\")", failure);
+    }
+    return Fail(p, p->lineNumber + 1, "expected the first line of a kelvorn report");
+}
+
+bool ParseReports(const char* text, size_t size, ExportDocument* doc, ExportError* error)
+{
+    Parser p = {text, text + size, 0, doc, error};
+    if (size == 0)
+        return Fail(&p, 1, "expected the first line of a kelvorn report, but the input is empty");
+    while (p.next != p.end) {
+        if (!ParseNextReport(&p))
+            return false;
+    }
+    return true;
+}

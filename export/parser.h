@@ -1,0 +1,85 @@
+// Reading kelvorn's output line by line and matching each line against the
+// format kelvorn printed it with.
+//
+// A pattern is a printf format as kelvorn uses it, matched the other way:
+//   text    stands for itself
+//   %d      an integer as printf writes it (within the int range)
+//   %-Nd    the same, padded with blanks to N columns
+//   %-N.Pf  a number with P decimals (or inf, nan), padded to N columns
+//   %-Ns    a text padded to N columns; its trailing blanks are dropped
+//   %s      a text: the rest of the line less the literal text after it
+// A text conversion followed by further conversions spans exactly N columns;
+// the last one in a pattern runs up to the literal tail that ends the line.
+#ifndef KELVORN_EXPORT_PARSER_H
+#define KELVORN_EXPORT_PARSER_H
+
+#include <cstddef>
+
+#include "export/document.h"
+#include "export/export.h"
+
+struct Line {
+    const char* at;
+    const char* end;  // the line end itself is not part of the line
+    int number;
+};
+
+struct Capture {
+    double number;
+    const char* text;
+    size_t size;
+};
+
+enum : int { kMaxCaptures = 4 };
+
+struct Parser {
+    const char* next;  // the first byte not yet read
+    const char* end;
+    int lineNumber;  // of the last line taken
+    ExportDocument* doc;
+    ExportError* error;
+};
+
+// Sets the error for `line` and returns false, so that a parse step can end
+// with `return Fail(...)`.
+bool Fail(Parser* p, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// The next line without taking it; false at the end of the input.
+bool PeekLine(const Parser* p, Line* line);
+bool NextLineStartsWith(const Parser* p, const char* prefix);
+bool NextLineIsBlank(const Parser* p);
+
+// Takes the next line. Fails at the end of the input (naming `expected`), on
+// a last line without its line end (the output was cut short) and on a NUL.
+bool TakeLine(Parser* p, Line* line, const char* expected);
+
+// Matches `pattern` from `at`; returns where the match ends, or null.
+const char* MatchPattern(const char* at, const char* end, const char* pattern, Capture* captures);
+
+// Takes the next line and matches all of it against `pattern`; with a
+// `label`, the pattern's first text must be that label.
+bool Expect(Parser* p, const char* pattern, const char* label, Capture* captures);
+bool FailExpected(Parser* p, int line, const char* pattern, const char* label);
+
+// An empty line. At the end of the input a missing one is let pass: command
+// substitution in a script eats the blank lines at the end of a report.
+bool ExpectBlank(Parser* p);
+
+// The whole line as a text capture.
+Capture WholeLine(const Line& line);
+bool TextIs(const Capture& capture, const char* text);
+// The index of the capture's text in a null-ended list, or -1.
+int FindText(const Capture& capture, const char* const* texts);
+
+// Each report's parser; the first line is still to be taken.
+bool ParseInfoReport(Parser* p);
+bool ParseDeltStatus(Parser* p);
+bool ParseDeltDump(Parser* p);
+bool ParseFirmwareVersion(Parser* p);
+bool ParseDriverVersion(Parser* p);
+bool ParsePlatformVersion(Parser* p);
+
+// Parses the whole input into `doc`; false with `error` filled.
+bool ParseReports(const char* text, size_t size, ExportDocument* doc, ExportError* error);
+
+#endif
