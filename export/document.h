@@ -1,7 +1,6 @@
-// The figures read from kelvorn's reports, one record per report, and the
-// tables that both the parser and the writers walk. Every number is kept as
-// a double: kelvorn printed it either as an int or with a fixed number of
-// decimals, and both come back unchanged.
+// The figures read from kelvorn's reports, one record per report. A figure
+// is kept as the text kelvorn printed, so that nothing is rounded twice; a
+// figure the report did not print has a null `at`.
 #ifndef KELVORN_EXPORT_DOCUMENT_H
 #define KELVORN_EXPORT_DOCUMENT_H
 
@@ -14,72 +13,61 @@ enum : int {
     kErrorCounters = 5,
 };
 
-struct DownUp {
-    double down;
-    double up;
-};
-
-// A text as it stood in the input; `at` is null when the report was absent.
 struct TextSpan {
     const char* at;
     size_t size;
 };
 
-enum LineStatus : uint8_t {
-    STATUS_IDLE,
-    STATUS_HANDSHAKE,
-    STATUS_SHOWTIME,
-};
-
-enum ChannelKind : uint8_t {
-    CHANNEL_NONE,  // kelvorn printed "--"
-    CHANNEL_FAST,
-    CHANNEL_INTERLEAVED,
+struct DownUp {
+    TextSpan down;
+    TextSpan up;
 };
 
 // info: the state summary.
 struct StateSummary {
     bool present;
-    uint8_t status;
-    uint8_t channel;
-    DownUp rateKbps;  // only with a channel
+    const char* status;  // "idle", "handshake" or "showtime"
+    const char* channel;  // "fast", "interleaved" or null
+    DownUp rateKbps;
 };
 
-// info --show and --stats: the line detail. The showtime fields are set only
-// when `showtime` is.
+// info --show and --stats: the line detail. Only the power state is printed
+// outside showtime.
 struct LineDetail {
     bool present;
     bool showtime;
     const char* powerState;  // "L0", "L2", "L3" or null
     const char* mode;  // null when the mode has no name
-    uint8_t channel;
+    const char* channel;
     TextSpan lineStatus;
     DownUp snrMarginDb, attenuationDb, powerDbm, maxRateKbps, rateKbps;
     DownUp interleaveDepth, framingR, framingS, framingMsgc;
     DownUp rsCodewords, rsCorrected, rsUncorrectable, hecErrors, ocd, lcd, cells;
-    DownUp droppedCells;  // one value only, kept in `down`
+    TextSpan droppedCells;
     DownUp bitErrors, erroredSeconds, severelyErroredSeconds, unavailableSeconds, crcErrors, fecErrors;
 };
 
-// info --stats: one period of the error history. The counters are in the
-// order kelvorn prints them (kErrorCounterNames).
+// info --stats: one period of the error history, its counters in the order
+// kelvorn prints them (kErrorCounterNames).
 struct ErrorBlock {
     double elapsedSeconds;
-    double counters[kErrorCounters];
+    TextSpan counters[kErrorCounters];
+};
+
+struct ErrorBlocks {
+    int count;
+    ErrorBlock blocks[kMaxIntervals];  // [0] is the current 15 minutes
 };
 
 struct ErrorHistory {
     bool present;
     ErrorBlock total, currentDay, previousDay;
-    int intervalCount;  // intervals[0] is the current 15 minutes
-    ErrorBlock intervals[kMaxIntervals];
+    ErrorBlocks intervals;
 };
 
-enum DeltState : uint8_t {
-    DELT_ABSENT,
-    DELT_RUNNING,
-    DELT_COMPLETED,
-    DELT_NOT_STARTED,
+struct DeltStatus {
+    bool present;
+    const char* state;  // "running", "completed" or "not_started"
 };
 
 enum ToneSetIndex {
@@ -93,18 +81,20 @@ enum ToneSetIndex {
 
 struct ToneSet {
     bool present;
+    int valuesPerTone;  // HLIN has a pair a tone
     int toneCount;
-    int32_t values[2 * kMaxTones];  // HLIN holds two a tone
+    int32_t values[2 * kMaxTones];
 };
 
 struct DeltResults {
-    bool hasActpsd, hasActatp, hasHlinScale;
+    bool present;
     DownUp actpsd, actatp;
-    double hlinScale;
+    TextSpan hlinScale;
     ToneSet tones[kToneSetCount];
 };
 
 struct Versions {
+    bool present;
     TextSpan platform, firmware, driver;
 };
 
@@ -112,70 +102,67 @@ struct ExportDocument {
     StateSummary state;
     LineDetail line;
     ErrorHistory history;
-    uint8_t deltState;
+    DeltStatus deltStatus;
     DeltResults delt;
     Versions versions;
 };
 
-// One row of the line detail's two-column table: how kelvorn prints it and
-// how it is exported. Rows without a `name` (section titles, and the rows
-// kelvorn prints twice) are not exported.
+// The document as it is exported: a row per report, followed by a row per
+// figure of it, each naming a member of ExportDocument.
+enum FieldKind : uint8_t {
+    KIND_REPORT,  // a record whose first member is its `present` flag
+    KIND_NAME,  // const char*, one of this program's own names
+    KIND_TEXT,  // TextSpan, a text of the driver's
+    KIND_FLAG,  // bool
+    KIND_FIGURE,  // TextSpan, a number
+    KIND_PAIR,  // DownUp
+    KIND_BLOCK,  // ErrorBlock
+    KIND_BLOCKS,  // ErrorBlocks
+    KIND_TONES,  // ToneSet
+};
+
 enum : uint8_t {
-    ROW_PAIR = 1,  // a down and an up value
-    ROW_SINGLE = 2,  // a single value
-    ROW_REPEAT = 4,  // prints a field that an earlier row printed
-    ROW_BLANK_AFTER = 8,  // a blank line follows
-    ROW_COUNTER = 16,
+    FIELD_COUNTER = 1,  // a count that only grows
+    REPORT_ALONE = 2,  // a report of one figure, exported as that figure
 };
 
-struct DetailRow {
-    const char* format;
-    const char* label;
-    uint16_t field;  // offset of a DownUp in LineDetail
+struct ExportField {
+    uint8_t kind;
     uint8_t flags;
-    uint8_t decimals;
-    const char* name;
-    const char* help;
+    uint16_t offset;  // in ExportDocument
 };
 
-extern const DetailRow kDetailRows[];
-extern const int kDetailRowCount;
+extern const ExportField kExportFields[];
+extern const int kExportFieldCount;
+// The names the fields are exported under, and for each report where its
+// figures come from: a text a field, each ended by a NUL.
+extern const char kExportNames[];
+extern const char kExportHelp[];
+
+// A list of texts in one string literal: each text ended by a NUL, the list
+// by an empty text ("Fast\0Interleave\0"). Returns the text at `index`.
+const char* ChoiceAt(const char* choices, int index);
 
 struct ErrorCounter {
     const char* format;
     const char* name;
-    const char* help;
 };
 
 extern const ErrorCounter kErrorCounterNames[kErrorCounters];
 
 struct ToneSetKind {
-    const char* label;
-    int valuesPerTone;
+    char label[11];
+    char title[15];
+    int8_t valuesPerTone;
     int32_t min, max;
-    const char* name;
-    const char* title;
 };
 
 extern const ToneSetKind kToneSetKinds[kToneSetCount];
 
-// Names of the enumerations as exported.
-extern const char* const kStatusNames[];
-extern const char* const kChannelNames[];
-extern const char* const kDeltStateNames[];
-
-inline const DownUp& DetailField(const LineDetail& line, const DetailRow& row)
+template <typename Member>
+inline const Member& FieldOf(const ExportDocument& doc, const ExportField& field)
 {
-    return *reinterpret_cast<const DownUp*>(reinterpret_cast<const char*>(&line) + row.field);
-}
-
-inline bool HasDelt(const ExportDocument& doc)
-{
-    const DeltResults& delt = doc.delt;
-    bool any = delt.hasActpsd || delt.hasActatp || delt.hasHlinScale;
-    for (const ToneSet& set : delt.tones)
-        any = any || set.present;
-    return any;
+    return *reinterpret_cast<const Member*>(reinterpret_cast<const char*>(&doc) + field.offset);
 }
 
 #endif

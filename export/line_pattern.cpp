@@ -1,6 +1,4 @@
 #include <cstdarg>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "export/parser.h"
@@ -63,39 +61,24 @@ static const char* ScanNumber(const char* at, const char* end, int decimals, Cap
     bool negative = at < end && *at == '-';
     at += negative;
     if (decimals >= 0 && end - at >= 3 && (memcmp(at, "inf", 3) == 0 || memcmp(at, "nan", 3) == 0)) {
-        double value = *at == 'i' ? __builtin_inf() : __builtin_nan("");
-        capture->number = negative ? -value : value;
-        capture->text = start;
-        capture->size = at + 3 - start;
-        return at + 3;
-    }
-    const char* digits = at;
-    while (at < end && IsDigit(*at))
-        ++at;
-    if (at == digits)
-        return nullptr;
-    if (decimals >= 0) {
-        if (at == end || *at != '.')
+        at += 3;
+    } else {
+        // Exact far beyond the int range, so the range check below holds.
+        double value = 0;
+        const char* digits = at;
+        for (; at < end && IsDigit(*at); ++at)
+            value = value * 10 + (*at - '0');
+        if (at == digits || (decimals < 0 && value > 2147483647.0 + negative))
             return nullptr;
-        ++at;
+        capture->value = static_cast<int32_t>(negative ? -value : value);
+        if (decimals >= 0 && (at == end || *at++ != '.'))
+            return nullptr;
         for (int i = 0; i < decimals; ++i, ++at) {
             if (at == end || !IsDigit(*at))
                 return nullptr;
         }
     }
-    // A float prints with at most 39 digits before the point.
-    char copy[64];
-    size_t length = at - start;
-    if (length >= sizeof copy)
-        return nullptr;
-    memcpy(copy, start, length);
-    copy[length] = '\0';
-    double value = strtod(copy, nullptr);
-    if (decimals < 0 && (value < INT32_MIN || value > INT32_MAX))
-        return nullptr;
-    capture->number = value;
-    capture->text = start;
-    capture->size = length;
+    capture->text = {start, static_cast<size_t>(at - start)};
     return at;
 }
 
@@ -116,14 +99,12 @@ static const char* ScanText(const char* at, const char* end, int width, const ch
     const char* textEnd = stop;
     while (width > 0 && textEnd > at && textEnd[-1] == ' ')
         --textEnd;
-    capture->text = at;
-    capture->size = textEnd - at;
+    capture->text = {at, static_cast<size_t>(textEnd - at)};
     return stop;
 }
 
 const char* MatchPattern(const char* at, const char* end, const char* pattern, Capture* captures)
 {
-    int used = 0;
     const char* p = pattern;
     while (*p != '\0') {
         if (*p != '%') {
@@ -133,9 +114,7 @@ const char* MatchPattern(const char* at, const char* end, const char* pattern, C
             ++p;
             continue;
         }
-        ++p;
-        bool padded = *p == '-';
-        p += padded;
+        p += 1 + (p[1] == '-');
         int width = 0;
         while (IsDigit(*p))
             width = width * 10 + (*p++ - '0');
@@ -145,60 +124,70 @@ const char* MatchPattern(const char* at, const char* end, const char* pattern, C
             p += 2;
         }
         char conversion = *p++;
-        if (used == kMaxCaptures)
-            return nullptr;
-        Capture* capture = &captures[used++];
-        if (conversion == 's') {
-            at = ScanText(at, end, width, p, capture);
-            if (at == nullptr)
-                return nullptr;
-            continue;
-        }
         const char* start = at;
-        at = ScanNumber(at, end, conversion == 'f' ? decimals : -1, capture);
+        if (conversion == 's') {
+            at = ScanText(at, end, width, p, captures++);
+        } else {
+            at = ScanNumber(at, end, conversion == 'f' ? decimals : -1, captures++);
+            for (int column = at != nullptr ? at - start : width; column < width; ++column, ++at) {
+                if (at == end || *at != ' ')
+                    return nullptr;
+            }
+        }
         if (at == nullptr)
             return nullptr;
-        for (int column = at - start; column < width; ++column, ++at) {
-            if (at == end || *at != ' ')
-                return nullptr;
-        }
     }
     return at;
 }
 
-Capture WholeLine(const Line& line)
+bool TextIs(const TextSpan& text, const char* expected)
 {
-    return {0, line.at, static_cast<size_t>(line.end - line.at)};
+    return SameText(text, {expected, strlen(expected)});
 }
 
-bool TextIs(const Capture& capture, const char* text)
+bool SameText(const TextSpan& a, const TextSpan& b)
 {
-    return strlen(text) == capture.size && memcmp(capture.text, text, capture.size) == 0;
+    return a.size == b.size && memcmp(a.at, b.at, a.size) == 0;
 }
 
-int FindText(const Capture& capture, const char* const* texts)
+TextSpan WholeLine(const Line& line)
 {
-    for (int i = 0; texts[i] != nullptr; ++i) {
-        if (TextIs(capture, texts[i]))
-            return i;
+    return {line.at, static_cast<size_t>(line.end - line.at)};
+}
+
+int Choose(Parser* p, const TextSpan& text, const char* choices)
+{
+    int index = 0;
+    for (const char* choice = choices; *choice != '\0'; choice = ChoiceAt(choice, 1), ++index) {
+        if (TextIs(text, choice))
+            return index;
     }
+    char* message = p->error->message;
+    size_t length = snprintf(message, sizeof p->error->message, "expected");
+    for (const char* choice = choices; *choice != '\0' && length < sizeof p->error->message;
+         choice = ChoiceAt(choice, 1))
+        length += snprintf(message + length, sizeof p->error->message - length, "%s \"%s\"",
+                           choice == choices ? "" : " or", choice);
+    p->error->line = p->lineNumber;
     return -1;
+}
+
+bool FailRepeat(Parser* p)
+{
+    return Fail(p, p->lineNumber, "expected the values printed before for the same field");
 }
 
 bool FailExpected(Parser* p, int line, const char* pattern, const char* label)
 {
     if (*pattern == '\0')
         return Fail(p, line, "expected an empty line");
-    if (label != nullptr)
-        return Fail(p, line, "expected \"%s\" with \"%s\"", pattern, label);
-    return Fail(p, line, "expected \"%s\"", pattern);
+    return Fail(p, line, "expected \"%s\"%s%s%s", pattern, label ? " with \"" : "", label ? label : "",
+                label ? "\"" : "");
 }
 
 bool Expect(Parser* p, const char* pattern, const char* label, Capture* captures)
 {
     Capture scratch[kMaxCaptures];
-    if (captures == nullptr)
-        captures = scratch;
     Line line;
     if (!PeekLine(p, &line)) {
         FailExpected(p, p->lineNumber + 1, pattern, label);
@@ -208,8 +197,10 @@ bool Expect(Parser* p, const char* pattern, const char* label, Capture* captures
     }
     if (!TakeLine(p, &line, pattern))
         return false;
+    if (captures == nullptr)
+        captures = scratch;
     if (MatchPattern(line.at, line.end, pattern, captures) != line.end ||
-        (label != nullptr && !TextIs(captures[0], label)))
+        (label != nullptr && !TextIs(captures[0].text, label)))
         return FailExpected(p, line.number, pattern, label);
     return true;
 }

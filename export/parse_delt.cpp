@@ -3,96 +3,65 @@
 
 #include "export/parser.h"
 
-const char* const kDeltStateNames[] = {nullptr, "running", "completed", "not_started"};
-
 const ToneSetKind kToneSetKinds[kToneSetCount] = {
-    {"HLINpsds=", 2, INT32_MIN, INT32_MAX, "hlin", "HLIN magnitude"},
-    {"QLNpsds=", 1, INT32_MIN, INT32_MAX, "qln_dbm_per_hz", "QLN (dBm/Hz)"},
-    {"SNRpsds=", 1, INT32_MIN, INT32_MAX, "snr_db", "SNR (dB)"},
-    {"BITSpsds=", 1, -128, 127, "bits", "Bits"},
-    {"GAINSpsds=", 1, 0, 65535, "gains", "Gains"},
+    {"HLINpsds=", "HLIN magnitude", 2, INT32_MIN, INT32_MAX},
+    {"QLNpsds=", "QLN (dBm/Hz)", 1, INT32_MIN, INT32_MAX},
+    {"SNRpsds=", "SNR (dB)", 1, INT32_MIN, INT32_MAX},
+    {"BITSpsds=", "Bits", 1, -128, 127},
+    {"GAINSpsds=", "Gains", 1, 0, 65535},
 };
 
-static const char kNotStarted[] = "ERROR!You must starting DELT test first.";
-
-// The three texts that can stand before the per-tone lines. Named alone,
-// each fills a line; the full dump prints all three on one.
-static const char* const kSummaryPieces[] = {
-    "ACTPSDds=%d,ACTPSDus=%d,",
-    "ACTATPds=%d,ACTATPus=%d,",
-    "HLINSCds=%d",
-};
+// The texts that can stand before the per-tone lines. Named alone, each
+// fills a line; the full dump prints all three on one.
+static const char kSummaryPieces[] = "ACTPSDds=%d,ACTPSDus=%d,\0ACTATPds=%d,ACTATPus=%d,\0HLINSCds=%d\0";
 static const size_t kSummaryPrefixLength = 9;  // "ACTPSDds=" and the like
 
 bool ParseDeltStatus(Parser* p)
 {
-    static const char* const kLines[] = {"DELT: Running.", "DELT: Completed.", kNotStarted, nullptr};
     Line line;
-    if (!TakeLine(p, &line, "a DELT status"))
+    int state = TakeLine(p, &line, "a DELT status")
+                    ? Choose(p, WholeLine(line),
+                             "DELT: Running.\0DELT: Completed.\0ERROR!You must starting DELT test first.\0")
+                    : -1;
+    if (state < 0)
         return false;
-    int which = FindText(WholeLine(line), kLines);
-    if (which < 0)
-        return Fail(p, line.number, "expected \"%s\", \"%s\" or \"%s\"", kLines[0], kLines[1], kNotStarted);
-    p->doc->deltState = static_cast<uint8_t>(DELT_RUNNING + which);
-    if (p->doc->deltState != DELT_NOT_STARTED || p->next == p->end)
+    p->doc->deltStatus = {true, ChoiceAt("running\0completed\0not_started\0", state)};
+    if (state != 2 || p->next == p->end)
         return true;
     // kelvorn writes a blank after this line's end, and what it prints next
     // follows on the same line.
-    if (*p->next != ' ')
-        return Fail(p, p->lineNumber + 1, "expected the blank that follows \"%s\"", kNotStarted);
-    ++p->next;
+    if (*p->next++ != ' ')
+        return Fail(p, p->lineNumber + 1, "expected the blank that kelvorn writes after this line");
     // A script that echoes the output adds a line end after the blank.
-    if (p->end - p->next == 1 && *p->next == '\n')
-        ++p->next;
+    p->next += p->end - p->next == 1 && *p->next == '\n';
     return true;
-}
-
-static void StoreSummaryPiece(DeltResults* delt, int piece, const Capture* values)
-{
-    DownUp pair = {values[0].number, values[1].number};
-    if (piece == 0) {
-        delt->hasActpsd = true;
-        delt->actpsd = pair;
-    } else if (piece == 1) {
-        delt->hasActatp = true;
-        delt->actatp = pair;
-    } else {
-        delt->hasHlinScale = true;
-        delt->hlinScale = values[0].number;
-    }
 }
 
 static bool ParseToneLine(Parser* p, int set)
 {
     const ToneSetKind& kind = kToneSetKinds[set];
-    char expected[64];
-    snprintf(expected, sizeof expected, "\"%s\" and its values", kind.label);
     Line line;
-    if (!TakeLine(p, &line, expected))
+    if (!TakeLine(p, &line, kind.label))
         return false;
     size_t labelLength = strlen(kind.label);
     if (static_cast<size_t>(line.end - line.at) < labelLength || memcmp(line.at, kind.label, labelLength) != 0)
-        return Fail(p, line.number, "expected %s", expected);
-
+        return FailExpected(p, line.number, kind.label, nullptr);
     ToneSet* tones = &p->doc->delt.tones[set];
     memset(tones, 0, sizeof *tones);
     tones->present = true;
-    const int limit = kMaxTones * kind.valuesPerTone;
+    tones->valuesPerTone = kind.valuesPerTone;
     int count = 0;
     for (const char* at = line.at + labelLength; at != line.end;) {
-        if (count > 0 && *at++ != ',')
-            return Fail(p, line.number, "expected a comma after value %d of \"%s\"", count, kind.label);
-        if (count == limit)
-            return Fail(p, line.number, "expected no more than %d tones after \"%s\"", kMaxTones, kind.label);
         Capture value;
-        at = MatchPattern(at, line.end, "%d", &value);
-        if (at == nullptr || value.number < kind.min || value.number > kind.max)
-            return Fail(p, line.number, "expected value %d of \"%s\" as an integer from %d to %d", count + 1,
-                        kind.label, kind.min, kind.max);
-        tones->values[count++] = static_cast<int32_t>(value.number);
+        if (count == kMaxTones * kind.valuesPerTone)
+            return Fail(p, line.number, "expected no more than %d tones", kMaxTones);
+        at = count == 0 || *at++ == ',' ? MatchPattern(at, line.end, "%d", &value) : nullptr;
+        if (at == nullptr || value.value < kind.min || value.value > kind.max)
+            return Fail(p, line.number, "expected integers from %d to %d, separated by commas", kind.min, kind.max);
+        tones->values[count++] = value.value;
     }
     if (count % kind.valuesPerTone != 0)
-        return Fail(p, line.number, "expected \"%s\" values in pairs", kind.label);
+        return Fail(p, line.number, "expected pairs of values");
     tones->toneCount = count / kind.valuesPerTone;
     return true;
 }
@@ -103,28 +72,33 @@ static bool ParseSummaryLine(Parser* p)
     if (!TakeLine(p, &line, "a DELT data set"))
         return false;
     int first = 0;
-    while (first < 3 && !(static_cast<size_t>(line.end - line.at) >= kSummaryPrefixLength &&
-                          memcmp(line.at, kSummaryPieces[first], kSummaryPrefixLength) == 0))
+    while (first < 3 && memcmp(line.at, ChoiceAt(kSummaryPieces, first), kSummaryPrefixLength) != 0)
         ++first;
+    // A text dumped alone ends its line; the full dump goes on with the next
+    // text on the same line.
     Capture values[kMaxCaptures];
-    DeltResults* delt = &p->doc->delt;
-    const char* at = first < 3 ? MatchPattern(line.at, line.end, kSummaryPieces[first], values) : nullptr;
-    if (at == nullptr)
-        return FailExpected(p, line.number, kSummaryPieces[first < 3 ? first : 0], nullptr);
-    StoreSummaryPiece(delt, first, values);
-    if (at == line.end)
-        return true;
-    if (first != 0)
-        return Fail(p, line.number, "expected the line to end after \"%s\"", kSummaryPieces[first]);
-    // The full dump: the three texts on one line, then every per-tone line.
-    for (int piece = 1; piece < 3; ++piece) {
-        at = MatchPattern(at, line.end, kSummaryPieces[piece], values);
+    const char* at = line.at;
+    int piece = first;
+    do {
+        at = piece < 3 ? MatchPattern(at, line.end, ChoiceAt(kSummaryPieces, piece), values) : nullptr;
         if (at == nullptr)
-            return FailExpected(p, line.number, kSummaryPieces[piece], nullptr);
-        StoreSummaryPiece(delt, piece, values);
-    }
+            return FailExpected(p, line.number, ChoiceAt(kSummaryPieces, piece % 3), nullptr);
+        DeltResults* delt = &p->doc->delt;
+        DownUp pair = {values[0].text, values[1].text};
+        if (piece == 0)
+            delt->actpsd = pair;
+        else if (piece == 1)
+            delt->actatp = pair;
+        else
+            delt->hlinScale = values[0].text;
+        ++piece;
+    } while (first == 0 && piece < 3 && at != line.end);
     if (at != line.end)
-        return Fail(p, line.number, "expected the line to end after \"%s\"", kSummaryPieces[2]);
+        return Fail(p, line.number, "expected the line to end after \"%s\"", ChoiceAt(kSummaryPieces, piece - 1));
+    if (piece - first == 1)
+        return true;
+    if (piece < 3)
+        return FailExpected(p, line.number, ChoiceAt(kSummaryPieces, piece), nullptr);
     for (int set = 0; set < kToneSetCount; ++set) {
         if (!ParseToneLine(p, set))
             return false;
@@ -132,11 +106,21 @@ static bool ParseSummaryLine(Parser* p)
     return true;
 }
 
+// Also the last resort of the report loop: a line that begins no DELT data
+// set begins no report at all.
 bool ParseDeltDump(Parser* p)
 {
+    p->doc->delt.present = true;
     for (int set = 0; set < kToneSetCount; ++set) {
         if (NextLineStartsWith(p, kToneSetKinds[set].label))
             return ParseToneLine(p, set);
     }
-    return ParseSummaryLine(p);
+    for (int piece = 0; piece < 3; ++piece) {
+        Line line;
+        PeekLine(p, &line);
+        if (line.end - line.at >= static_cast<ptrdiff_t>(kSummaryPrefixLength) &&
+            memcmp(line.at, ChoiceAt(kSummaryPieces, piece), kSummaryPrefixLength) == 0)
+            return ParseSummaryLine(p);
+    }
+    return Fail(p, p->lineNumber + 1, "expected the first line of a kelvorn report");
 }

@@ -4,300 +4,279 @@
 
 #include "export/parser.h"
 
-const char* const kStatusNames[] = {"idle", "handshake", "showtime"};
-const char* const kChannelNames[] = {nullptr, "fast", "interleaved"};
-
-static const char kSummaryHeader[] = "kelvorn: ADSL driver and PHY status";
 static const char kPowerStatePrefix[] = "Link Power State: ";
+static const char kLabelled[] = "%-30s%-15s";
+static const char kChannelNames[] = "fast\0interleaved\0";
 
-// The status lines, and how many blank lines follow each. --state ends its
-// idle line with one, --show and --stats with two; only --show says
-// HandShake, so a line detail must follow the idle line with two.
-static const struct {
-    const char* line;
-    uint8_t status;
-} kStatusLines[] = {
-    {"Status: Showtime", STATUS_SHOWTIME},
-    {"Status: Idle", STATUS_IDLE},
-    {"Status: HandShake", STATUS_HANDSHAKE},
+// The rows of the showtime table in the order printed: the format, the
+// label and the figures they fill. kelvorn prints some fields twice.
+enum : uint8_t {
+    ROW_PAIR = 1,
+    ROW_SINGLE = 2,  // one value, kept in `down`
+    ROW_REPEAT = 4,  // prints the fields of an earlier row again
+    ROW_BLANK_AFTER = 8,
 };
 
-static const struct {
-    const char* line;
-    const char* streamRates;
-    uint8_t channel;
-} kSummaryChannels[] = {
-    {"channel:Fast", "UpFaststream rate = %d Kbps, DownFaststream rate = %d Kbps", CHANNEL_FAST},
-    {"channel:Interleave", "UpInterleavestream rate = %d Kbps, DownInterleavestream rate = %d Kbps",
-     CHANNEL_INTERLEAVED},
+enum DetailFormat : uint8_t {
+    INT_PAIR,
+    TENTHS_PAIR,
+    TEN_THOUSANDTHS_PAIR,
+    INT_SINGLE,
+    GDMT_TITLE,
+    ADSL2_TITLE,
+    COUNTERS_TITLE,
 };
 
-static const char* const kPowerStates[] = {" L0", " L2", " L3", nullptr};
-static const char* const kModeNames[] = {
-    "G.DMT", "G.lite", "ADSL2", "T1.413", "ADSL2+", "RE-ADSL2", "ADSL2 AnnexM", "ADSL2+ AnnexM", nullptr,
+static const char kDetailFormats[] =
+    "%-20s%-20d%-20d \0"
+    "%-20s%-20.1f%-20.1f \0"
+    "%-20s%-20.4f%-20.4f \0"
+    "%-20s%-20d \0"
+    "%-30sG.dmt framing\0"
+    "%-30sADSL2 framing\0"
+    "%-30sCounters\0";
+
+struct DetailRow {
+    uint8_t format;
+    uint8_t flags;
+    uint16_t field;  // of a DownUp in LineDetail
+    char label[13];
 };
-// Indexed by ChannelKind.
-static const char* const kDetailChannels[] = {"", "Fast", "Interleave", nullptr};
 
 #define LINE_FIELD(member) static_cast<uint16_t>(offsetof(LineDetail, member))
 
-static const char kIntPair[] = "%-20s%-20d%-20d ";
-static const char kTenthsPair[] = "%-20s%-20.1f%-20.1f ";
-static const char kTenThousandthsPair[] = "%-20s%-20.4f%-20.4f ";
-static const char kIntSingle[] = "%-20s%-20d ";
-static const uint8_t kCounterPair = ROW_PAIR | ROW_COUNTER;
-
-const DetailRow kDetailRows[] = {
-    {kTenthsPair, "SNR (dB):", LINE_FIELD(snrMarginDb), ROW_PAIR, 1, "snr_margin_db", "SNR margin in dB."},
-    {kTenthsPair, "Attn(dB):", LINE_FIELD(attenuationDb), ROW_PAIR, 1, "attenuation_db", "Attenuation in dB."},
-    {kTenthsPair, "Pwr(dBm):", LINE_FIELD(powerDbm), ROW_PAIR, 1, "power_dbm", "Power in dBm."},
-    {kIntPair, "Max(Kbps):", LINE_FIELD(maxRateKbps), ROW_PAIR, 0, "max_rate_kbps", "Maximum rate in Kbps."},
-    {kIntPair, "Rate (Kbps):", LINE_FIELD(rateKbps), ROW_PAIR, 0, "rate_kbps", "Rate in Kbps."},
-    {kIntPair, "Intl Depth :", LINE_FIELD(interleaveDepth), ROW_PAIR, 0, "interleave_depth",
-     "Interleave depth (framing parameter D)."},
-    {"%-30sG.dmt framing", "", 0, 0, 0, nullptr, nullptr},
-    {kIntPair, "R:", LINE_FIELD(framingR), ROW_PAIR, 0, "framing_r", "Framing parameter R."},
-    {kTenThousandthsPair, "S:", LINE_FIELD(framingS), ROW_PAIR, 4, "framing_symbols_per_codeword", "Framing parameter S, symbols per codeword."},
-    {kIntPair, "D:", LINE_FIELD(interleaveDepth), ROW_PAIR | ROW_REPEAT, 0, nullptr, nullptr},
-    {"%-30sADSL2 framing", "", 0, 0, 0, nullptr, nullptr},
-    {kIntPair, "MSGc:", LINE_FIELD(framingMsgc), ROW_PAIR, 0, "framing_msgc", "Framing parameter MSGc."},
-    {kIntPair, "R:", LINE_FIELD(framingR), ROW_PAIR | ROW_REPEAT, 0, nullptr, nullptr},
-    {kTenThousandthsPair, "S:", LINE_FIELD(framingS), ROW_PAIR | ROW_REPEAT, 4, nullptr, nullptr},
-    {kIntPair, "D:", LINE_FIELD(interleaveDepth), ROW_PAIR | ROW_REPEAT, 0, nullptr, nullptr},
-    {"%-30sCounters", "", 0, 0, 0, nullptr, nullptr},
-    {kIntPair, "RS:", LINE_FIELD(rsCodewords), kCounterPair, 0, "rs_codewords", "Reed-Solomon codewords."},
-    {kIntPair, "RSCorr:", LINE_FIELD(rsCorrected), kCounterPair, 0, "rs_corrected_codewords",
-     "Corrected Reed-Solomon codewords."},
-    {kIntPair, "RSUnCorr:", LINE_FIELD(rsUncorrectable), kCounterPair, 0, "rs_uncorrectable_codewords",
-     "Uncorrectable Reed-Solomon codewords."},
-    {kIntPair, "HEC:", LINE_FIELD(hecErrors), kCounterPair, 0, "hec_errors", "HEC errors."},
-    {kIntPair, "OCD:", LINE_FIELD(ocd), kCounterPair, 0, "ocd", "OCD count."},
-    {kIntPair, "LCD:", LINE_FIELD(lcd), kCounterPair, 0, "lcd", "LCD count."},
-    {kIntPair, "Total Cells:", LINE_FIELD(cells), kCounterPair, 0, "cells", "Total cells."},
-    {kIntSingle, "Drop Cells:", LINE_FIELD(droppedCells), ROW_SINGLE | ROW_COUNTER, 0, "dropped_cells",
-     "Dropped cells."},
-    {kIntPair, "Bit Errors:", LINE_FIELD(bitErrors), kCounterPair | ROW_BLANK_AFTER, 0, "bit_errors", "Bit errors."},
-    {kIntPair, "ES:", LINE_FIELD(erroredSeconds), kCounterPair, 0, "errored_seconds", "Errored seconds."},
-    {kIntPair, "SES:", LINE_FIELD(severelyErroredSeconds), kCounterPair, 0, "severely_errored_seconds",
-     "Severely errored seconds."},
-    {kIntPair, "UAS:", LINE_FIELD(unavailableSeconds), kCounterPair, 0, "unavailable_seconds",
-     "Unavailable seconds."},
-    {kIntPair, "CRC:", LINE_FIELD(crcErrors), kCounterPair, 0, "crc_errors", "CRC errors."},
-    {kIntPair, "FEC:", LINE_FIELD(fecErrors), kCounterPair, 0, "fec_errors", "FEC errors."},
+static const DetailRow kDetailRows[] = {
+    {TENTHS_PAIR, ROW_PAIR, LINE_FIELD(snrMarginDb), "SNR (dB):"},
+    {TENTHS_PAIR, ROW_PAIR, LINE_FIELD(attenuationDb), "Attn(dB):"},
+    {TENTHS_PAIR, ROW_PAIR, LINE_FIELD(powerDbm), "Pwr(dBm):"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(maxRateKbps), "Max(Kbps):"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(rateKbps), "Rate (Kbps):"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(interleaveDepth), "Intl Depth :"},
+    {GDMT_TITLE, 0, 0, ""},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(framingR), "R:"},
+    {TEN_THOUSANDTHS_PAIR, ROW_PAIR, LINE_FIELD(framingS), "S:"},
+    {INT_PAIR, ROW_REPEAT, LINE_FIELD(interleaveDepth), "D:"},
+    {ADSL2_TITLE, 0, 0, ""},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(framingMsgc), "MSGc:"},
+    {INT_PAIR, ROW_REPEAT, LINE_FIELD(framingR), "R:"},
+    {TEN_THOUSANDTHS_PAIR, ROW_REPEAT, LINE_FIELD(framingS), "S:"},
+    {INT_PAIR, ROW_REPEAT, LINE_FIELD(interleaveDepth), "D:"},
+    {COUNTERS_TITLE, 0, 0, ""},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(rsCodewords), "RS:"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(rsCorrected), "RSCorr:"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(rsUncorrectable), "RSUnCorr:"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(hecErrors), "HEC:"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(ocd), "OCD:"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(lcd), "LCD:"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(cells), "Total Cells:"},
+    {INT_SINGLE, ROW_SINGLE, LINE_FIELD(droppedCells), "Drop Cells:"},
+    {INT_PAIR, ROW_PAIR | ROW_BLANK_AFTER, LINE_FIELD(bitErrors), "Bit Errors:"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(erroredSeconds), "ES:"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(severelyErroredSeconds), "SES:"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(unavailableSeconds), "UAS:"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(crcErrors), "CRC:"},
+    {INT_PAIR, ROW_PAIR, LINE_FIELD(fecErrors), "FEC:"},
 };
-const int kDetailRowCount = sizeof kDetailRows / sizeof kDetailRows[0];
 
 // In the order kelvorn prints them.
 const ErrorCounter kErrorCounterNames[kErrorCounters] = {
-    {"SF=%d", "sf", "SF count."},
-    {"CRC = %d", "crc_errors", "CRC errors."},
-    {"LOS = %d", "los", "LOS count."},
-    {"LOF = %d", "lof", "LOF count."},
-    {"ES = %d", "errored_seconds", "Errored seconds."},
+    {"SF=%d", "sf"},
+    {"CRC = %d", "crc_errors"},
+    {"LOS = %d", "los"},
+    {"LOF = %d", "lof"},
+    {"ES = %d", "errored_seconds"},
 };
 
-// The title of a period; its values times `secondsPer` give the period's
-// length.
+// The title of a period: its values times `secondsPer` give the length of
+// the period so far; the earlier 15-minute blocks are always whole.
 struct PeriodTitle {
     const char* format;
     int32_t secondsPer[3];
 };
 
-static const PeriodTitle kTotalTime = {"Total time = %d hours %d mins %d secs", {3600, 60, 1}};
-static const PeriodTitle kLatestDay = {"Latest 1 day time = %d hours %d mins %d secs", {3600, 60, 1}};
-static const PeriodTitle kPreviousDay = {"Previous 1 day time = %d hours 0 mins 0 secs", {3600, 0, 0}};
-static const PeriodTitle kLatestQuarter = {"Latest 15 mins time = %d mins %d secs", {60, 1, 0}};
-static const char kPreviousQuarter[] = "Previous 15 mins time = 15 mins 0 sec";
-static const char kEarlierQuarter[] = "15 mins interval [-%d mins to -%d mins] time = 15 mins 0 sec";
-static const int kQuarterSeconds = 900;
+static const PeriodTitle kPeriods[] = {
+    {"Total time = %d hours %d mins %d secs", {3600, 60, 1}},
+    {"Latest 1 day time = %d hours %d mins %d secs", {3600, 60, 1}},
+    {"Previous 1 day time = %d hours 0 mins 0 secs", {3600, 0, 0}},
+    {"Latest 15 mins time = %d mins %d secs", {60, 1, 0}},
+    {"Previous 15 mins time = 15 mins 0 sec", {0, 0, 0}},
+    // A blank line follows this one.
+    {"15 mins interval [-%d mins to -%d mins] time = 15 mins 0 sec", {0, 0, 0}},
+};
+static const int kEarlierQuarter = 5;
 
-static bool ParseChannelRates(Parser* p, StateSummary* state, int channel)
-{
-    Capture rates[kMaxCaptures], again[kMaxCaptures];
-    if (!Expect(p, "Upstream rate = %d Kbps, Downstream rate = %d Kbps", nullptr, rates) ||
-        !Expect(p, kSummaryChannels[channel].streamRates, nullptr, again))
-        return false;
-    if (again[0].number != rates[0].number || again[1].number != rates[1].number)
-        return Fail(p, p->lineNumber, "expected the rates of the line before");
-    state->channel = kSummaryChannels[channel].channel;
-    state->rateKbps.up = rates[0].number;
-    state->rateKbps.down = rates[1].number;
-    return true;
-}
-
-// Sets `detailFollows` where the summary's blank lines say so.
+// Sets `detailFollows` where the summary's blank lines say that a line
+// detail must follow: idle ends with one blank line under --state and with
+// two under --show and --stats, and only --show says HandShake.
 static bool ParseStateSummary(Parser* p, StateSummary* state, bool* detailFollows)
 {
-    memset(state, 0, sizeof *state);
-    state->present = true;
     Line line;
-    if (!TakeLine(p, &line, "a \"Status: \" line"))
+    if (!TakeLine(p, &line, "a status line"))
         return false;
-    int which = 0;
-    while (which < 3 && !TextIs(WholeLine(line), kStatusLines[which].line))
-        ++which;
-    if (which == 3)
-        return Fail(p, line.number, "expected \"Status: Showtime\", \"Status: Idle\" or \"Status: HandShake\"");
-    state->status = kStatusLines[which].status;
-    if (!ExpectBlank(p))
+    int status = Choose(p, WholeLine(line), "Status: Showtime\0Status: Idle\0Status: HandShake\0");
+    if (status < 0 || !ExpectBlank(p))
         return false;
-    *detailFollows = state->status == STATUS_HANDSHAKE;
-    if (state->status != STATUS_SHOWTIME) {
-        if (*detailFollows || NextLineIsBlank(p)) {
-            *detailFollows = true;
-            return ExpectBlank(p);
-        }
-        return true;
+    state->status = ChoiceAt("showtime\0idle\0handshake\0", status);
+    if (status != 0) {
+        *detailFollows = status == 2 || NextLineIsBlank(p);
+        return !*detailFollows || ExpectBlank(p);
     }
     if (!TakeLine(p, &line, "the channel line"))
         return false;
-    if (TextIs(WholeLine(line), "--"))
-        return true;
-    for (int channel = 0; channel < 2; ++channel) {
-        if (TextIs(WholeLine(line), kSummaryChannels[channel].line))
-            return ParseChannelRates(p, state, channel);
-    }
-    return Fail(p, line.number, "expected \"channel:Fast\", \"channel:Interleave\" or \"--\"");
+    int channel = Choose(p, WholeLine(line), "--\0channel:Fast\0channel:Interleave\0");
+    if (channel <= 0)
+        return channel == 0;
+    state->channel = ChoiceAt(kChannelNames, channel - 1);
+    Capture rates[kMaxCaptures], again[kMaxCaptures];
+    const char* streamRates = ChoiceAt("UpFaststream rate = %d Kbps, DownFaststream rate = %d Kbps\0"
+                                       "UpInterleavestream rate = %d Kbps, DownInterleavestream rate = %d Kbps\0",
+                                       channel - 1);
+    if (!Expect(p, "Upstream rate = %d Kbps, Downstream rate = %d Kbps", nullptr, rates) ||
+        !Expect(p, streamRates, nullptr, again))
+        return false;
+    if (!SameText(again[0].text, rates[0].text) || !SameText(again[1].text, rates[1].text))
+        return FailRepeat(p);
+    state->rateKbps = {rates[1].text, rates[0].text};
+    return true;
 }
 
-static bool ParseDetailRow(Parser* p, LineDetail* line, const DetailRow& row)
+static bool ParseDetailRows(Parser* p, LineDetail* line)
 {
-    Capture values[kMaxCaptures];
-    if (!Expect(p, row.format, row.label, values))
-        return false;
-    if (row.flags & (ROW_PAIR | ROW_SINGLE)) {
-        DownUp read = {values[1].number, (row.flags & ROW_PAIR) ? values[2].number : 0};
-        DownUp* field = reinterpret_cast<DownUp*>(reinterpret_cast<char*>(line) + row.field);
-        if ((row.flags & ROW_REPEAT) && memcmp(field, &read, sizeof read) != 0)
-            return Fail(p, p->lineNumber, "expected the values of the earlier \"%s\" row", row.label);
-        *field = read;
-    }
-    return !(row.flags & ROW_BLANK_AFTER) || Expect(p, "", nullptr, nullptr);
-}
-
-static bool ParseShowtimeDetail(Parser* p, LineDetail* line)
-{
-    Capture texts[kMaxCaptures];
-    if (!Expect(p, "%-30s%-15s", "Mode:", texts))
-        return false;
-    int mode = FindText(texts[1], kModeNames);
-    if (mode < 0 && texts[1].size != 0)
-        return Fail(p, p->lineNumber, "expected a mode name after \"Mode:\"");
-    line->mode = mode >= 0 ? kModeNames[mode] : nullptr;
-
-    if (!NextLineStartsWith(p, "--")) {
-        if (!Expect(p, "%-30s%-15s", "Channel:", texts))
+    for (const DetailRow& row : kDetailRows) {
+        Capture values[kMaxCaptures];
+        if (!Expect(p, ChoiceAt(kDetailFormats, row.format), row.label, values))
             return false;
-        int channel = FindText(texts[1], kDetailChannels);
-        if (channel <= 0)
-            return Fail(p, p->lineNumber, "expected \"Fast\" or \"Interleave\" after \"Channel:\"");
-        line->channel = static_cast<uint8_t>(channel);
-    } else if (!Expect(p, "--", nullptr, nullptr)) {
-        return false;
-    }
-
-    if (!Expect(p, "%-30s%-15s", "Line Status:", texts))
-        return false;
-    line->lineStatus = {texts[1].text, texts[1].size};
-    if (!Expect(p, "%-30s%-15s", "Training Status:", texts))
-        return false;
-    if (!TextIs(texts[1], "Showtime"))
-        return Fail(p, p->lineNumber, "expected \"Showtime\" after \"Training Status:\"");
-    if (!Expect(p, "%-20sDown%-16sUp", "", texts))
-        return false;
-    for (int i = 0; i < kDetailRowCount; ++i) {
-        if (!ParseDetailRow(p, line, kDetailRows[i]))
+        DownUp* field = reinterpret_cast<DownUp*>(reinterpret_cast<char*>(line) + row.field);
+        DownUp read = {values[1].text, values[2].text};
+        if (row.flags & ROW_REPEAT) {
+            // The same field printed twice holds the same digits.
+            if (!SameText(read.down, field->down) || !SameText(read.up, field->up))
+                return FailRepeat(p);
+        } else if (row.flags & ROW_SINGLE) {
+            field->down = read.down;
+        } else if (row.flags & ROW_PAIR) {
+            *field = read;
+        }
+        if ((row.flags & ROW_BLANK_AFTER) && !Expect(p, "", nullptr, nullptr))
             return false;
     }
     return true;
+}
+
+// The lines between the power state and the table, each a label and a
+// value; the channel line is "--" for a channel kelvorn has no name for.
+static bool ParseShowtimeDetail(Parser* p, LineDetail* line)
+{
+    Capture texts[kMaxCaptures];
+    if (!Expect(p, kLabelled, "Mode:", texts))
+        return false;
+    static const char kModes[] = "G.DMT\0G.lite\0ADSL2\0T1.413\0ADSL2+\0RE-ADSL2\0ADSL2 AnnexM\0ADSL2+ AnnexM\0";
+    int mode = texts[1].text.size == 0 ? -1 : Choose(p, texts[1].text, kModes);
+    if (mode < 0 && texts[1].text.size != 0)
+        return false;
+    line->mode = mode >= 0 ? ChoiceAt(kModes, mode) : nullptr;
+    if (NextLineStartsWith(p, "--")) {
+        if (!Expect(p, "--", nullptr, nullptr))
+            return false;
+    } else {
+        int channel = Expect(p, kLabelled, "Channel:", texts) ? Choose(p, texts[1].text, "Fast\0Interleave\0") : -1;
+        if (channel < 0)
+            return false;
+        line->channel = ChoiceAt(kChannelNames, channel);
+    }
+    if (!Expect(p, kLabelled, "Line Status:", texts))
+        return false;
+    line->lineStatus = texts[1].text;
+    return Expect(p, kLabelled, "Training Status:", texts) && Choose(p, texts[1].text, "Showtime\0") == 0 &&
+           Expect(p, "%-20sDown%-16sUp", "", nullptr) && ParseDetailRows(p, line);
 }
 
 static bool ParseLineDetail(Parser* p, LineDetail* line)
 {
-    memset(line, 0, sizeof *line);
-    line->present = true;
     Capture state[kMaxCaptures];
     if (!Expect(p, "Link Power State: %s", nullptr, state))
         return false;
-    int power = FindText(state[0], kPowerStates);
-    if (power < 0 && state[0].size != 0)
-        return Fail(p, p->lineNumber, "expected \" L0\", \" L2\", \" L3\" or nothing after \"%s\"", kPowerStatePrefix);
-    line->powerState = power >= 0 ? kPowerStates[power] + 1 : nullptr;
+    // A state without a name ends the line after the label.
+    if (state[0].text.size != 0) {
+        int power = Choose(p, state[0].text, " L0\0 L2\0 L3\0");
+        if (power < 0)
+            return false;
+        line->powerState = ChoiceAt("L0\0L2\0L3\0", power);
+    }
     line->showtime = NextLineStartsWith(p, "Mode:");
     return !line->showtime || ParseShowtimeDetail(p, line);
 }
 
-static bool ParseErrorBlock(Parser* p, ErrorBlock* block)
+// A period's title, then its five counters.
+static bool ParsePeriod(Parser* p, int period, ErrorBlock* block)
 {
-    for (int i = 0; i < kErrorCounters; ++i) {
-        Capture value[kMaxCaptures];
-        if (!Expect(p, kErrorCounterNames[i].format, nullptr, value))
-            return false;
-        block->counters[i] = value[0].number;
-    }
-    return true;
-}
-
-static bool ParsePeriod(Parser* p, const PeriodTitle& title, ErrorBlock* block)
-{
+    const PeriodTitle& title = kPeriods[period];
     Capture values[kMaxCaptures];
-    if (!Expect(p, title.format, nullptr, values))
+    if (!Expect(p, title.format, nullptr, values) || (period == kEarlierQuarter && !Expect(p, "", nullptr, nullptr)))
         return false;
-    block->elapsedSeconds = 0;
+    block->elapsedSeconds = title.secondsPer[0] != 0 ? 0 : 900;
     for (int i = 0; i < 3 && title.secondsPer[i] != 0; ++i)
-        block->elapsedSeconds += values[i].number * title.secondsPer[i];
-    return ParseErrorBlock(p, block);
-}
-
-// The 15-minute blocks after the current one: the one before it, then the
-// earlier ones, each labelled with its place.
-static bool ParseEarlierQuarters(Parser* p, ErrorHistory* history)
-{
-    if (!NextLineStartsWith(p, "Previous 15 mins"))
-        return true;
-    if (!Expect(p, kPreviousQuarter, nullptr, nullptr))
-        return false;
-    history->intervals[1].elapsedSeconds = kQuarterSeconds;
-    history->intervalCount = 2;
-    if (!ParseErrorBlock(p, &history->intervals[1]))
-        return false;
-    for (int i = 2; NextLineStartsWith(p, "15 mins interval "); ++i) {
-        if (i == kMaxIntervals)
-            return Fail(p, p->lineNumber + 1, "expected no more than %d 15-minute intervals", kMaxIntervals);
-        Capture minutes[kMaxCaptures];
-        if (!Expect(p, kEarlierQuarter, nullptr, minutes))
+        block->elapsedSeconds += static_cast<double>(values[i].value) * title.secondsPer[i];
+    for (int i = 0; i < kErrorCounters; ++i) {
+        if (!Expect(p, kErrorCounterNames[i].format, nullptr, values))
             return false;
-        if (minutes[0].number != 15 * i || minutes[1].number != 15 * i - 15)
-            return Fail(p, p->lineNumber, "expected the interval from -%d to -%d mins", 15 * i, 15 * i - 15);
-        history->intervals[i].elapsedSeconds = kQuarterSeconds;
-        if (!Expect(p, "", nullptr, nullptr) || !ParseErrorBlock(p, &history->intervals[i]))
-            return false;
-        history->intervalCount = i + 1;
+        block->counters[i] = values[0].text;
     }
     return true;
 }
 
+// The totals, the two days and the current 15 minutes, then the earlier
+// 15-minute blocks: the one before, then each labelled with its place.
 static bool ParseHistory(Parser* p, ErrorHistory* history)
 {
-    memset(history, 0, sizeof *history);
-    history->present = true;
-    history->intervalCount = 1;
-    return Expect(p, "", nullptr, nullptr) && ParsePeriod(p, kTotalTime, &history->total) &&
-           ParsePeriod(p, kLatestDay, &history->currentDay) && ParsePeriod(p, kPreviousDay, &history->previousDay) &&
-           ParsePeriod(p, kLatestQuarter, &history->intervals[0]) && ParseEarlierQuarters(p, history);
+    ErrorBlocks& quarters = history->intervals;
+    ErrorBlock* fixed[] = {&history->total, &history->currentDay, &history->previousDay, &quarters.blocks[0]};
+    if (!Expect(p, "", nullptr, nullptr))
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!ParsePeriod(p, i, fixed[i]))
+            return false;
+    }
+    quarters.count = 1;
+    if (NextLineStartsWith(p, "Previous 15 mins") && !ParsePeriod(p, 4, &quarters.blocks[quarters.count++]))
+        return false;
+    for (; quarters.count > 1 && NextLineStartsWith(p, "15 mins interval "); ++quarters.count) {
+        Line line;
+        Capture minutes[kMaxCaptures];
+        int i = quarters.count;
+        if (i == kMaxIntervals)
+            return Fail(p, p->lineNumber + 1, "expected no more than %d 15-minute intervals", kMaxIntervals);
+        if (PeekLine(p, &line) && MatchPattern(line.at, line.end, kPeriods[kEarlierQuarter].format, minutes) &&
+            (minutes[0].value != 15 * i || minutes[1].value != 15 * i - 15))
+            return Fail(p, line.number, "expected the interval [-%d mins to -%d mins]", 15 * i, 15 * i - 15);
+        if (!ParsePeriod(p, kEarlierQuarter, &quarters.blocks[i]))
+            return false;
+    }
+    return true;
 }
 
 // --state prints the summary alone, --show adds the line detail and --stats
-// the history after it. A detail follows the summary where its first line
-// does; the history follows the detail after a blank line.
+// the history after it. The detail follows the summary where its first line
+// does; the history follows the detail after a blank line. A later report
+// replaces an earlier one.
 bool ParseInfoReport(Parser* p)
 {
+    ExportDocument* doc = p->doc;
+    memset(&doc->state, 0, sizeof doc->state);
+    doc->state.present = true;
     bool detailFollows = false;
-    if (!Expect(p, kSummaryHeader, nullptr, nullptr) || !ParseStateSummary(p, &p->doc->state, &detailFollows))
+    if (!Expect(p, "kelvorn: ADSL driver and PHY status", nullptr, nullptr) ||
+        !ParseStateSummary(p, &doc->state, &detailFollows))
         return false;
     if (!detailFollows && !NextLineStartsWith(p, kPowerStatePrefix))
         return true;
-    if (!ParseLineDetail(p, &p->doc->line))
+    memset(&doc->line, 0, sizeof doc->line);
+    doc->line.present = true;
+    if (!ParseLineDetail(p, &doc->line))
         return false;
-    return !NextLineIsBlank(p) || ParseHistory(p, &p->doc->history);
+    if (!NextLineIsBlank(p))
+        return true;
+    memset(&doc->history, 0, sizeof doc->history);
+    doc->history.present = true;
+    return ParseHistory(p, &doc->history);
 }

@@ -1,5 +1,7 @@
 // The input as a sequence of kelvorn's reports, in the order printed, told
 // apart by their first lines.
+#include <cstring>
+
 #include "export/parser.h"
 
 static const struct {
@@ -9,30 +11,15 @@ static const struct {
     {"kelvorn: ADSL driver and PHY status", ParseInfoReport},
     {"DELT: ", ParseDeltStatus},
     {"ERROR!You must starting DELT test first.", ParseDeltStatus},
-    {"ACTPSDds=", ParseDeltDump},
-    {"ACTATPds=", ParseDeltDump},
-    {"HLINSCds=", ParseDeltDump},
-    {"HLINpsds=", ParseDeltDump},
-    {"QLNpsds=", ParseDeltDump},
-    {"SNRpsds=", ParseDeltDump},
-    {"BITSpsds=", ParseDeltDump},
-    {"GAINSpsds=", ParseDeltDump},
     {"ADSL FirmwareVersion : ", ParseFirmwareVersion},
     {"ADSL DRV: version - ", ParseDriverVersion},
     {"kelvorn version - QOR v", ParsePlatformVersion},
 };
 
-// What kelvorn prints when a command failed; the figures are incomplete.
-static const char* const kFailures[] = {
-    "start adsl delt fail.",
-    "Get fwversion failed",
-    "Get driverversion failed",
-    "Get version failed",
-    "Ambiguous command!see cmd help",
-    "Too many options",
-    "Invalid option",
-    "ERROR: failed to open ",
-};
+// What kelvorn prints when a command failed; its figures are incomplete.
+static const char kFailures[] =
+    "start adsl delt fail.\0Get fwversion failed\0Get driverversion failed\0Get version failed\0"
+    "Ambiguous command!see cmd help\0Too many options\0Invalid option\0ERROR: failed to open \0";
 
 static bool ParseNextReport(Parser* p)
 {
@@ -40,11 +27,11 @@ static bool ParseNextReport(Parser* p)
         if (NextLineStartsWith(p, report.start))
             return report.parse(p);
     }
-    for (const char* failure : kFailures) {
+    for (const char* failure = kFailures; *failure != '\0'; failure = ChoiceAt(failure, 1)) {
         if (NextLineStartsWith(p, failure))
             return Fail(p, p->lineNumber + 1, "kelvorn reported a failure (\"%s\")", failure);
     }
-    return Fail(p, p->lineNumber + 1, "expected the first line of a kelvorn report");
+    return ParseDeltDump(p);
 }
 
 bool ParseReports(const char* text, size_t size, ExportDocument* doc, ExportError* error)

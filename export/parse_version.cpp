@@ -1,14 +1,13 @@
 // fwversion, driverversion and version.
-#include <cstring>
-
 #include "export/parser.h"
 
-static bool ParseVersionLine(Parser* p, const char* pattern, TextSpan* version)
+static bool ParseVersionLine(Parser* p, const char* format, TextSpan* text)
 {
-    Capture text[kMaxCaptures];
-    if (!Expect(p, pattern, nullptr, text))
+    Capture captures[kMaxCaptures];
+    if (!Expect(p, format, nullptr, captures))
         return false;
-    *version = {text[0].text, text[0].size};
+    p->doc->versions.present = true;
+    *text = captures[0].text;
     return true;
 }
 
@@ -17,13 +16,11 @@ static bool ParseVersionLine(Parser* p, const char* pattern, TextSpan* version)
 bool ParseFirmwareVersion(Parser* p)
 {
     TextSpan again;
-    Versions* versions = &p->doc->versions;
-    if (!ParseVersionLine(p, "ADSL FirmwareVersion : %s ", &versions->firmware) ||
+    TextSpan* firmware = &p->doc->versions.firmware;
+    if (!ParseVersionLine(p, "ADSL FirmwareVersion : %s ", firmware) ||
         !ParseVersionLine(p, "ADSL DRV: version : %s", &again))
         return false;
-    if (again.size != versions->firmware.size || memcmp(again.at, versions->firmware.at, again.size) != 0)
-        return Fail(p, p->lineNumber, "expected the firmware version of the line before");
-    return true;
+    return SameText(again, *firmware) || FailRepeat(p);
 }
 
 bool ParseDriverVersion(Parser* p)

@@ -24,10 +24,10 @@ struct Line {
     int number;
 };
 
+// What a conversion matched: its text, and for %d its value.
 struct Capture {
-    double number;
-    const char* text;
-    size_t size;
+    TextSpan text;
+    int32_t value;
 };
 
 enum : int { kMaxCaptures = 4 };
@@ -60,16 +60,20 @@ const char* MatchPattern(const char* at, const char* end, const char* pattern, C
 // `label`, the pattern's first text must be that label.
 bool Expect(Parser* p, const char* pattern, const char* label, Capture* captures);
 bool FailExpected(Parser* p, int line, const char* pattern, const char* label);
+// For a field that kelvorn prints twice.
+bool FailRepeat(Parser* p);
 
 // An empty line. At the end of the input a missing one is let pass: command
 // substitution in a script eats the blank lines at the end of a report.
 bool ExpectBlank(Parser* p);
 
-// The whole line as a text capture.
-Capture WholeLine(const Line& line);
-bool TextIs(const Capture& capture, const char* text);
-// The index of the capture's text in a null-ended list, or -1.
-int FindText(const Capture& capture, const char* const* texts);
+TextSpan WholeLine(const Line& line);
+bool TextIs(const TextSpan& text, const char* expected);
+bool SameText(const TextSpan& a, const TextSpan& b);
+
+// The index of the choice (see ChoiceAt) that equals `text`; fails naming
+// them all.
+int Choose(Parser* p, const TextSpan& text, const char* choices);
 
 // Each report's parser; the first line is still to be taken.
 bool ParseInfoReport(Parser* p);

@@ -1,196 +1,124 @@
-// The text format read by a node exporter's text-file collector: the scalar
-// figures and counters, named kelvorn_<report>_<figure>_<unit>, with
-// direction labels on the down/up pairs. The per-tone data sets stay out.
+// The text format read by a node exporter's text-file collector, for the
+// scalar figures: each named kelvorn_<report>_<figure>, the figure's name
+// ending in its unit and counts in _total, down/up pairs as two samples with
+// a direction label. A report's names (status, channel, mode, ...) become
+// the labels of one kelvorn_<report>_info sample; the driver's free texts
+// and the per-tone data sets stay out.
 #include <cstring>
 
 #include "export/writers.h"
 
 namespace {
 
-struct Metric {
+struct Report {
     FILE* out;
-    char name[80];
+    const ExportDocument* doc;
+    const char* name;
+    const char* help;
 };
 
-Metric Family(FILE* out, const char* report, const char* figure, bool counter, const char* help)
+void Family(const Report& report, const char* name, bool counter)
 {
-    Metric metric;
-    metric.out = out;
-    snprintf(metric.name, sizeof metric.name, "kelvorn_%s_%s%s", report, figure, counter ? "_total" : "");
-    fprintf(out, "# HELP %s %s\n# TYPE %s %s\n", metric.name, help, metric.name, counter ? "counter" : "gauge");
-    return metric;
+    const char* suffix = counter ? "_total" : "";
+    fprintf(report.out, "# HELP kelvorn_%s_%s%s %s\n# TYPE kelvorn_%s_%s%s %s\n", report.name, name, suffix,
+            report.help, report.name, name, suffix, counter ? "counter" : "gauge");
 }
 
-void WriteValue(FILE* out, double value, int decimals)
+// kelvorn prints infinity and NaN in letters, "inf" and "-nan".
+void Sample(const Report& report, const char* name, bool counter, const char* labels, const TextSpan& figure)
 {
-    if (IsFinite(value))
-        fprintf(out, " %.*f\n", decimals, value);
+    fprintf(report.out, "kelvorn_%s_%s%s%s ", report.name, name, counter ? "_total" : "", labels);
+    if (IsFiniteFigure(figure))
+        fprintf(report.out, "%.*s\n", static_cast<int>(figure.size), figure.at);
     else
-        fputs(value != value ? " NaN\n" : value > 0 ? " +Inf\n" : " -Inf\n", out);
+        fputs(figure.at[figure.size - 1] == 'n' ? "NaN\n" : figure.at[0] == '-' ? "-Inf\n" : "+Inf\n", report.out);
 }
 
-void Sample(const Metric& metric, const char* labels, double value, int decimals)
+void WriteInfo(const Report& report, int first, int end)
 {
-    fprintf(metric.out, "%s%s", metric.name, labels);
-    WriteValue(metric.out, value, decimals);
-}
-
-void SamplePair(const Metric& metric, const DownUp& pair, int decimals)
-{
-    Sample(metric, "{direction=\"down\"}", pair.down, decimals);
-    Sample(metric, "{direction=\"up\"}", pair.up, decimals);
-}
-
-// A label value: backslash, quote and line end escaped, bytes above 0x7F
-// taken as Latin-1 and written as UTF-8.
-void WriteLabelValue(FILE* out, const TextSpan& text)
-{
-    fputc('"', out);
-    for (size_t i = 0; text.at != nullptr && i < text.size; ++i) {
-        unsigned char c = static_cast<unsigned char>(text.at[i]);
-        if (c == '\\' || c == '"')
-            fprintf(out, "\\%c", c);
-        else if (c == '\n')
-            fputs("\\n", out);
-        else if (c >= 0x80)
-            fprintf(out, "%c%c", 0xC0 | (c >> 6), 0x80 | (c & 0x3F));
-        else
-            fputc(c, out);
-    }
-    fputc('"', out);
-}
-
-TextSpan Span(const char* text)
-{
-    return {text, text != nullptr ? strlen(text) : 0};
-}
-
-// A metric with one sample per possible value: 1 for the current one.
-void StateSet(const Metric& metric, const char* label, const char* const* values, int count, int current)
-{
-    for (int i = 0; i < count; ++i)
-        fprintf(metric.out, "%s{%s=\"%s\"} %d\n", metric.name, label, values[i], i == current);
-}
-
-void WriteState(FILE* out, const StateSummary& state)
-{
-    StateSet(Family(out, "state", "status", false, "Line status in the state summary (1 for the current one)."),
-             "status", kStatusNames, 3, state.status);
-    StateSet(Family(out, "state", "channel", false, "Channel in the state summary (1 for the current one)."),
-             "channel", kChannelNames + 1, 2, state.channel - 1);
-    if (state.channel != CHANNEL_NONE)
-        SamplePair(Family(out, "state", "rate_kbps", false, "Rate in the state summary, in Kbps."), state.rateKbps, 0);
-}
-
-void WriteLine(FILE* out, const LineDetail& line)
-{
-    static const char* const kPowerStates[] = {"L0", "L2", "L3"};
-    int power = 0;
-    while (power < 3 && (line.powerState == nullptr || strcmp(line.powerState, kPowerStates[power]) != 0))
-        ++power;
-    StateSet(Family(out, "line", "power_state", false, "Link power state (1 for the current one)."), "state",
-             kPowerStates, 3, power);
-    Sample(Family(out, "line", "showtime", false, "Whether the line detail found the line in showtime."), "",
-           line.showtime, 0);
-    if (!line.showtime)
-        return;
-    Metric info = Family(out, "line", "info", false, "Mode, channel and line status of the line detail.");
-    fprintf(out, "%s{mode=", info.name);
-    WriteLabelValue(out, Span(line.mode));
-    fputs(",channel=", out);
-    WriteLabelValue(out, Span(kChannelNames[line.channel]));
-    fputs(",line_status=", out);
-    WriteLabelValue(out, line.lineStatus);
-    fputs("} 1\n", out);
-    for (int i = 0; i < kDetailRowCount; ++i) {
-        const DetailRow& row = kDetailRows[i];
-        if (row.name == nullptr)
-            continue;
-        Metric metric = Family(out, "line", row.name, (row.flags & ROW_COUNTER) != 0, row.help);
-        const DownUp& value = DetailField(line, row);
-        if (row.flags & ROW_SINGLE)
-            Sample(metric, "", value.down, row.decimals);
-        else
-            SamplePair(metric, value, row.decimals);
-    }
-}
-
-// The totals, the two days and the latest two quarter hours; the earlier
-// quarter hours are history a scraper has already seen.
-void WriteHistory(FILE* out, const ErrorHistory& history)
-{
-    const struct {
-        const char* labels;
-        const ErrorBlock* block;
-    } periods[] = {
-        {"{period=\"total\"}", &history.total},
-        {"{period=\"current_day\"}", &history.currentDay},
-        {"{period=\"previous_day\"}", &history.previousDay},
-        {"{period=\"current_15min\"}", &history.intervals[0]},
-        {"{period=\"previous_15min\"}", history.intervalCount > 1 ? &history.intervals[1] : nullptr},
-    };
-    Metric elapsed = Family(out, "history", "elapsed_seconds", false, "Time the error history period covers.");
-    for (const auto& period : periods) {
-        if (period.block != nullptr)
-            Sample(elapsed, period.labels, period.block->elapsedSeconds, 0);
-    }
-    for (int i = 0; i < kErrorCounters; ++i) {
-        Metric metric = Family(out, "history", kErrorCounterNames[i].name, false, kErrorCounterNames[i].help);
-        for (const auto& period : periods) {
-            if (period.block != nullptr)
-                Sample(metric, period.labels, period.block->counters[i], 0);
-        }
-    }
-}
-
-void WriteDelt(FILE* out, const ExportDocument& doc)
-{
-    if (doc.deltState != DELT_ABSENT)
-        StateSet(Family(out, "delt", "status", false, "State of the line test (1 for the current one)."), "status",
-                 kDeltStateNames + 1, 3, doc.deltState - 1);
-    const DeltResults& delt = doc.delt;
-    if (delt.hasActpsd)
-        SamplePair(Family(out, "delt", "actpsd_dbm_per_hz", false, "Actual power spectral density (ACTPSD)."),
-                   delt.actpsd, 0);
-    if (delt.hasActatp)
-        SamplePair(Family(out, "delt", "actatp_dbm", false, "Actual aggregate transmit power (ACTATP)."), delt.actatp,
-                   0);
-    if (delt.hasHlinScale)
-        Sample(Family(out, "delt", "hlin_scale", false, "Scale of the linear channel characteristic (HLINSC)."), "",
-               delt.hlinScale, 0);
-}
-
-void WriteVersions(FILE* out, const Versions& versions)
-{
-    Metric info = Family(out, "version", "info", false, "Version texts of the platform, firmware and driver.");
-    const struct {
-        const char* label;
-        const TextSpan& text;
-    } labels[] = {{"platform", versions.platform}, {"firmware", versions.firmware}, {"driver", versions.driver}};
-    fputs(info.name, out);
     const char* separator = "{";
-    for (const auto& label : labels) {
-        if (label.text.at == nullptr)
+    for (int i = first; i < end; ++i) {
+        const ExportField& field = kExportFields[i];
+        const char* value = field.kind == KIND_NAME ? FieldOf<const char*>(*report.doc, field) : nullptr;
+        if (value == nullptr)
             continue;
-        fprintf(out, "%s%s=", separator, label.label);
-        WriteLabelValue(out, label.text);
+        if (*separator == '{') {
+            Family(report, "info", false);
+            fprintf(report.out, "kelvorn_%s_info", report.name);
+        }
+        fprintf(report.out, "%s%s=\"%s\"", separator, ChoiceAt(kExportNames, i), value);
         separator = ",";
     }
-    fputs("} 1\n", out);
+    if (*separator == ',')
+        fputs("} 1\n", report.out);
+}
+
+// The error history by period: the whole time, the days, and the current
+// and the previous 15 minutes; the earlier ones a scraper has already seen.
+void WriteHistory(const Report& report, int first, int end)
+{
+    char labels[5][32];
+    const ErrorBlock* blocks[5];
+    int count = 0;
+    for (int i = first; i < end; ++i) {
+        const ExportField& field = kExportFields[i];
+        const ErrorBlocks& quarters = FieldOf<ErrorBlocks>(*report.doc, field);
+        for (int quarter = 0; quarter < 2 && field.kind == KIND_BLOCKS && quarter < quarters.count; ++quarter) {
+            snprintf(labels[count], sizeof labels[count], "{period=\"%s_15min\"}", quarter ? "previous" : "current");
+            blocks[count++] = &quarters.blocks[quarter];
+        }
+        if (field.kind == KIND_BLOCK) {
+            snprintf(labels[count], sizeof labels[count], "{period=\"%s\"}", ChoiceAt(kExportNames, i));
+            blocks[count++] = &FieldOf<ErrorBlock>(*report.doc, field);
+        }
+    }
+    if (count == 0)
+        return;
+    Family(report, "elapsed_seconds", false);
+    for (int i = 0; i < count; ++i)
+        fprintf(report.out, "kelvorn_%s_elapsed_seconds%s %.0f\n", report.name, labels[i], blocks[i]->elapsedSeconds);
+    for (int counter = 0; counter < kErrorCounters; ++counter) {
+        const char* name = kErrorCounterNames[counter].name;
+        Family(report, name, false);
+        for (int i = 0; i < count; ++i)
+            Sample(report, name, false, labels[i], blocks[i]->counters[counter]);
+    }
+}
+
+void WriteFigures(const Report& report, int first, int end)
+{
+    for (int i = first; i < end; ++i) {
+        const ExportField& field = kExportFields[i];
+        const char* name = ChoiceAt(kExportNames, i);
+        bool counter = (field.flags & FIELD_COUNTER) != 0;
+        const DownUp& pair = FieldOf<DownUp>(*report.doc, field);
+        if (field.kind == KIND_FLAG) {
+            Family(report, name, false);
+            fprintf(report.out, "kelvorn_%s_%s %d\n", report.name, name, FieldOf<bool>(*report.doc, field) ? 1 : 0);
+        } else if ((field.kind == KIND_FIGURE || field.kind == KIND_PAIR) && pair.down.at != nullptr) {
+            Family(report, name, counter);
+            bool single = field.kind == KIND_FIGURE;
+            Sample(report, name, counter, single ? "" : "{direction=\"down\"}", pair.down);
+            if (!single)
+                Sample(report, name, counter, "{direction=\"up\"}", pair.up);
+        }
+    }
 }
 
 }  // namespace
 
 void WritePrometheus(const ExportDocument& doc, FILE* out)
 {
-    if (doc.state.present)
-        WriteState(out, doc.state);
-    if (doc.line.present)
-        WriteLine(out, doc.line);
-    if (doc.history.present)
-        WriteHistory(out, doc.history);
-    WriteDelt(out, doc);
-    const Versions& versions = doc.versions;
-    if (versions.platform.at != nullptr || versions.firmware.at != nullptr || versions.driver.at != nullptr)
-        WriteVersions(out, versions);
+    for (int first = 0; first < kExportFieldCount;) {
+        int end = first + 1;
+        while (end < kExportFieldCount && kExportFields[end].kind != KIND_REPORT)
+            ++end;
+        Report report = {out, &doc, ChoiceAt(kExportNames, first), ChoiceAt(kExportHelp, first)};
+        if (FieldOf<bool>(doc, kExportFields[first])) {
+            WriteInfo(report, first + 1, end);
+            WriteFigures(report, first + 1, end);
+            WriteHistory(report, first + 1, end);
+        }
+        first = end;
+    }
 }

@@ -7,12 +7,12 @@ namespace {
 const int kWidth = 900;
 const int kHeaderHeight = 70;
 const int kPanelHeight = 200;
-const int kPlotLeft = 80;
-const int kPlotRight = 870;
+const int kLeft = 80;
+const int kRight = 870;
 const int kPlotTop = 34;  // below the panel's top
 const int kPlotBottom = 170;
-// Keeps every value and tick within the int range of the conversions below;
-// no real line comes near it.
+// Keeps every value and tick within the int range of FloorOf; no real line
+// comes near it.
 const double kPlotLimit = 2e9;
 const char* const kColours[kToneSetCount] = {"#7b3294", "#c2410c", "#1f5fa8", "#2e7d32", "#8a6d00"};
 
@@ -26,12 +26,8 @@ double FloorOf(double value)
     return whole > value ? whole - 1 : whole;
 }
 
-double Clamp(double value)
-{
-    return value > kPlotLimit ? kPlotLimit : value < -kPlotLimit ? -kPlotLimit : value;
-}
-
-// Steps of 1, 2 or 5 times a power of ten, at most `ticks` of them.
+// From a multiple of the step at or below `min` to one at or above `max`,
+// the step 1, 2 or 5 times a power of ten, at most `ticks` of them.
 Axis NiceAxis(double min, double max, int ticks)
 {
     if (max <= min)
@@ -48,89 +44,76 @@ Axis NiceAxis(double min, double max, int ticks)
     return {FloorOf(min / step) * step, -FloorOf(-max / step) * step, step};
 }
 
-double ToneValue(const ToneSet& set, int valuesPerTone, int tone)
+// HLIN is drawn as the magnitude of each pair.
+double ToneValue(const ToneSet& set, int tone)
 {
-    const int32_t* values = &set.values[tone * valuesPerTone];
-    if (valuesPerTone == 1)
+    const int32_t* values = &set.values[tone * set.valuesPerTone];
+    if (set.valuesPerTone == 1)
         return values[0];
     double first = values[0], second = values[1];
-    return Clamp(__builtin_sqrt(first * first + second * second));
+    double magnitude = __builtin_sqrt(first * first + second * second);
+    return magnitude < kPlotLimit ? magnitude : kPlotLimit;
 }
 
 void WriteFigures(FILE* out, const DeltResults& delt)
 {
-    fputs("<text x=\"20\" y=\"52\" font-size=\"13\">", out);
+    fputs("<text x=\"20\" y=\"52\" class=\"f\">", out);
     const char* separator = "";
-    if (delt.hasHlinScale) {
-        fprintf(out, "HLINSC %.0f", delt.hlinScale);
+    if (delt.hlinScale.at != nullptr) {
+        fprintf(out, "HLINSC %.*s", static_cast<int>(delt.hlinScale.size), delt.hlinScale.at);
         separator = "; ";
     }
     const struct {
-        bool present;
         const char* name;
         const DownUp& pair;
         const char* unit;
-    } pairs[] = {{delt.hasActpsd, "ACTPSD", delt.actpsd, "dBm/Hz"}, {delt.hasActatp, "ACTATP", delt.actatp, "dBm"}};
-    for (const auto& pair : pairs) {
-        if (!pair.present)
+    } pairs[] = {{"ACTPSD", delt.actpsd, "dBm/Hz"}, {"ACTATP", delt.actatp, "dBm"}};
+    for (const auto& figure : pairs) {
+        const DownUp& pair = figure.pair;
+        if (pair.down.at == nullptr)
             continue;
-        fprintf(out, "%s%s down %.0f, up %.0f %s", separator, pair.name, pair.pair.down, pair.pair.up, pair.unit);
+        fprintf(out, "%s%s down %.*s, up %.*s %s", separator, figure.name, static_cast<int>(pair.down.size),
+                pair.down.at, static_cast<int>(pair.up.size), pair.up.at, figure.unit);
         separator = "; ";
     }
     fputs("</text>\n", out);
 }
 
-void WriteAxes(FILE* out, int top, const Axis& x, const Axis& y)
-{
-    double width = kPlotRight - kPlotLeft, height = kPlotBottom - kPlotTop;
-    for (double value = y.lo; value <= y.hi; value += y.step) {
-        double at = top + kPlotBottom - (value - y.lo) / (y.hi - y.lo) * height;
-        fprintf(out, "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#dddddd\"/>\n", kPlotLeft, at,
-                kPlotRight, at);
-        fprintf(out, "<text x=\"%d\" y=\"%.1f\" text-anchor=\"end\">%.0f</text>\n", kPlotLeft - 6, at + 4, value);
-    }
-    for (double value = 0; value <= x.hi; value += x.step) {
-        double at = kPlotLeft + value / x.hi * width;
-        fprintf(out, "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#000000\"/>\n", at, top + kPlotBottom,
-                at, top + kPlotBottom + 4);
-        fprintf(out, "<text x=\"%.1f\" y=\"%d\" text-anchor=\"middle\">%.0f</text>\n", at, top + kPlotBottom + 16,
-                value);
-    }
-    fprintf(out, "<polyline points=\"%d,%d %d,%d %d,%d\" fill=\"none\" stroke=\"#000000\"/>\n", kPlotLeft,
-            top + kPlotTop, kPlotLeft, top + kPlotBottom, kPlotRight, top + kPlotBottom);
-    fprintf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">tone</text>\n", kPlotRight, top + kPlotBottom + 28);
-}
-
 void WritePanel(FILE* out, int top, int set, const ToneSet& tones)
 {
-    const ToneSetKind& kind = kToneSetKinds[set];
-    fprintf(out, "<g>\n<text x=\"%d\" y=\"%d\" font-size=\"14\" font-weight=\"bold\">%s</text>\n", kPlotLeft,
-            top + 20, kind.title);
     double min = 0, max = 0;
     for (int tone = 0; tone < tones.toneCount; ++tone) {
-        double value = ToneValue(tones, kind.valuesPerTone, tone);
+        double value = ToneValue(tones, tone);
         min = tone == 0 || value < min ? value : min;
         max = tone == 0 || value > max ? value : max;
     }
     Axis y = NiceAxis(min, max, 5);
-    Axis x = NiceAxis(0, tones.toneCount > 1 ? tones.toneCount - 1 : 1, 8);
-    x.hi = tones.toneCount > 1 ? tones.toneCount - 1 : 1;
-    WriteAxes(out, top, x, y);
+    double lastTone = tones.toneCount > 1 ? tones.toneCount - 1 : 1;
+    Axis x = NiceAxis(0, lastTone, 8);
+    double bottom = top + kPlotBottom, width = kRight - kLeft, height = kPlotBottom - kPlotTop;
 
-    double width = kPlotRight - kPlotLeft, height = kPlotBottom - kPlotTop;
-    fprintf(out, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"1.2\" points=\"", kColours[set]);
-    for (int tone = 0; tone < tones.toneCount; ++tone) {
-        double value = ToneValue(tones, kind.valuesPerTone, tone);
-        fprintf(out, "%s%.1f,%.1f", tone == 0 ? "" : " ", kPlotLeft + tone / x.hi * width,
-                top + kPlotBottom - (value - y.lo) / (y.hi - y.lo) * height);
+    fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", kLeft, top + 20, kToneSetKinds[set].title);
+    for (double value = y.lo; value <= y.hi; value += y.step) {
+        double at = bottom - (value - y.lo) / (y.hi - y.lo) * height;
+        fprintf(out, "<path class=\"g\" d=\"M%d %.1fH%d\"/><text x=\"%d\" y=\"%.1f\" class=\"e\">%.0f</text>\n",
+                kLeft, at, kRight, kLeft - 6, at + 4, value);
+    }
+    for (double value = 0; value <= lastTone; value += x.step) {
+        double at = kLeft + value / lastTone * width;
+        fprintf(out, "<path class=\"a\" d=\"M%.1f %.0fv4\"/><text x=\"%.1f\" y=\"%.0f\" class=\"m\">%.0f</text>\n", at,
+                bottom, at, bottom + 16, value);
+    }
+    fprintf(out,
+            "<path class=\"a\" d=\"M%d %dV%.0fH%d\"/><text x=\"%d\" y=\"%.0f\" class=\"e\">tone</text>\n"
+            "<polyline class=\"v\" stroke=\"%s\" points=\"",
+            kLeft, top + kPlotTop, bottom, kRight, kRight, bottom + 28, kColours[set]);
+    // A single tone is drawn twice, so that its round cap shows as a dot.
+    for (int i = 0; i < tones.toneCount || i < 2 * (tones.toneCount == 1); ++i) {
+        int tone = i < tones.toneCount ? i : 0;
+        fprintf(out, "%s%.1f,%.1f", i == 0 ? "" : " ", kLeft + tone / lastTone * width,
+                bottom - (ToneValue(tones, tone) - y.lo) / (y.hi - y.lo) * height);
     }
     fputs("\"/>\n", out);
-    // A single tone makes no line.
-    if (tones.toneCount == 1)
-        fprintf(out, "<circle cx=\"%d\" cy=\"%.1f\" r=\"2.5\" fill=\"%s\"/>\n", kPlotLeft,
-                top + kPlotBottom - (ToneValue(tones, kind.valuesPerTone, 0) - y.lo) / (y.hi - y.lo) * height,
-                kColours[set]);
-    fputs("</g>\n", out);
 }
 
 }  // namespace
@@ -152,12 +135,14 @@ void WriteSvg(const ExportDocument& doc, FILE* out)
     int height = kHeaderHeight + panels * kPanelHeight + 10;
     fprintf(out,
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
-            "font-family=\"sans-serif\" font-size=\"11\">\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n"
             "<title>kelvorn DELT data sets</title>\n"
-            "<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n"
-            "<text x=\"20\" y=\"28\" font-size=\"18\" font-weight=\"bold\">DELT data sets per tone</text>\n",
-            kWidth, height, kWidth, height, kWidth, height);
+            "<style>text{font:11px sans-serif}.t{font-size:14px;font-weight:bold}.f{font-size:13px}"
+            ".e{text-anchor:end}.m{text-anchor:middle}.g{stroke:#ddd}.a{stroke:#000;fill:none}"
+            ".v{fill:none;stroke-width:1.2;stroke-linecap:round;stroke-linejoin:round}</style>\n"
+            "<rect width=\"100%%\" height=\"100%%\" fill=\"#fff\"/>\n"
+            "<text x=\"20\" y=\"28\" class=\"t\" style=\"font-size:18px\">DELT data sets per tone</text>\n",
+            kWidth, height, kWidth, height);
     WriteFigures(out, doc.delt);
     int top = kHeaderHeight;
     for (int set = 0; set < kToneSetCount; ++set) {

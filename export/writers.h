@@ -1,5 +1,5 @@
-// One writer per output format; each walks the parsed document and cannot
-// fail on it.
+// One writer per output format; each walks the parsed document and the
+// table of exported fields, and cannot fail on them.
 #ifndef KELVORN_EXPORT_WRITERS_H
 #define KELVORN_EXPORT_WRITERS_H
 
@@ -16,6 +16,10 @@ void WriteSvg(const ExportDocument& doc, FILE* out);
 // Whether the document holds a per-tone data set to draw.
 bool HasToneSets(const ExportDocument& doc);
 
-inline bool IsFinite(double value) { return __builtin_isfinite(value); }
+// kelvorn prints infinity and NaN as letters ("inf", "-nan").
+inline bool IsFiniteFigure(const TextSpan& figure)
+{
+    return figure.size > 0 && figure.at[figure.size - 1] >= '0' && figure.at[figure.size - 1] <= '9';
+}
 
 #endif
