@@ -40,6 +40,7 @@ struct LineDetail {
     const char* mode;  // null when the mode has no name
     const char* channel;
     TextSpan lineStatus;
+    const char* training;  // always "showtime"; not exported
     DownUp snrMarginDb, attenuationDb, powerDbm, maxRateKbps, rateKbps;
     DownUp interleaveDepth, framingR, framingS, framingMsgc;
     DownUp rsCodewords, rsCorrected, rsUncorrectable, hecErrors, ocd, lcd, cells;
@@ -47,11 +48,11 @@ struct LineDetail {
     DownUp bitErrors, erroredSeconds, severelyErroredSeconds, unavailableSeconds, crcErrors, fecErrors;
 };
 
-// info --stats: one period of the error history, its counters in the order
-// kelvorn prints them (kErrorCounterNames).
+// info --stats: one period of the error history: its length, worked out
+// from the title, then the counters in the order kelvorn prints them.
 struct ErrorBlock {
-    double elapsedSeconds;
-    TextSpan counters[kErrorCounters];
+    char elapsedSeconds[16];
+    TextSpan figures[1 + kErrorCounters];  // named by kBlockFigureNames
 };
 
 struct ErrorBlocks {
@@ -143,12 +144,7 @@ extern const char kExportHelp[];
 // by an empty text ("Fast\0Interleave\0"). Returns the text at `index`.
 const char* ChoiceAt(const char* choices, int index);
 
-struct ErrorCounter {
-    const char* format;
-    const char* name;
-};
-
-extern const ErrorCounter kErrorCounterNames[kErrorCounters];
+extern const char kBlockFigureNames[];
 
 struct ToneSetKind {
     char label[11];

@@ -9,15 +9,13 @@ static void (*const kWriters[])(const ExportDocument& doc, FILE* out) = {WriteJs
 
 int ExportText(const char* text, size_t size, ExportFormat format, FILE* out, ExportError* error)
 {
-    error->line = 0;
     // The per-tone arrays make the document too large for a router's stack.
     ExportDocument* doc = static_cast<ExportDocument*>(calloc(1, sizeof *doc));
-    if (doc == nullptr) {
-        snprintf(error->message, sizeof error->message, "out of memory");
-        return EXPORT_SYSTEM_ERROR;
-    }
+    error->line = 0;
     int status = EXPORT_BAD_INPUT;
-    if (!ParseReports(text, size, doc, error))
+    if (doc == nullptr)
+        snprintf(error->message, sizeof error->message, "out of memory");
+    else if (!ParseReports(text, size, doc, error))
         ;
     else if (format == FORMAT_SVG && !HasToneSets(*doc))
         snprintf(error->message, sizeof error->message, "expected a per-tone data set of kelvorn delt --show to draw");

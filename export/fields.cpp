@@ -8,12 +8,12 @@
 
 // name, kind, flags, member of ExportDocument, and for a report its source
 #define EXPORT_FIELDS(X)                                                                         \
-    X("state", KIND_REPORT, 0, state, "From the state summary of kelvorn info.")                 \
+    X("state", KIND_REPORT, 0, state, "kelvorn info: state summary.")                 \
     X("status", KIND_NAME, 0, state.status, "")                                                  \
     X("channel", KIND_NAME, 0, state.channel, "")                                                \
     X("rate_kbps", KIND_PAIR, 0, state.rateKbps, "")                                             \
                                                                                                  \
-    X("line", KIND_REPORT, 0, line, "From the line detail of kelvorn info --show.")              \
+    X("line", KIND_REPORT, 0, line, "kelvorn info --show: line detail.")              \
     X("power_state", KIND_NAME, 0, line.powerState, "")                                          \
     X("showtime", KIND_FLAG, 0, line.showtime, "")                                               \
     X("mode", KIND_NAME, 0, line.mode, "")                                                       \
@@ -43,16 +43,16 @@
     X("crc_errors", KIND_PAIR, FIELD_COUNTER, line.crcErrors, "")                                \
     X("fec_errors", KIND_PAIR, FIELD_COUNTER, line.fecErrors, "")                                \
                                                                                                  \
-    X("history", KIND_REPORT, 0, history, "From the error history of kelvorn info --stats.")     \
+    X("history", KIND_REPORT, 0, history, "kelvorn info --stats: error history.")     \
     X("total", KIND_BLOCK, 0, history.total, "")                                                 \
     X("current_day", KIND_BLOCK, 0, history.currentDay, "")                                      \
     X("previous_day", KIND_BLOCK, 0, history.previousDay, "")                                    \
     X("intervals", KIND_BLOCKS, 0, history.intervals, "")                                        \
                                                                                                  \
-    X("delt_status", KIND_REPORT, REPORT_ALONE, deltStatus, "From kelvorn delt --status.")       \
+    X("delt_status", KIND_REPORT, REPORT_ALONE, deltStatus, "kelvorn delt --status.")       \
     X("state", KIND_NAME, 0, deltStatus.state, "")                                               \
                                                                                                  \
-    X("delt", KIND_REPORT, 0, delt, "From kelvorn delt --show.")                                 \
+    X("delt", KIND_REPORT, 0, delt, "kelvorn delt --show.")                                 \
     X("actpsd_dbm_per_hz", KIND_PAIR, 0, delt.actpsd, "")                                        \
     X("actatp_dbm", KIND_PAIR, 0, delt.actatp, "")                                               \
     X("hlin_scale", KIND_FIGURE, 0, delt.hlinScale, "")                                          \
@@ -62,7 +62,7 @@
     X("bits", KIND_TONES, 0, delt.tones[TONES_BITS], "")                                         \
     X("gains", KIND_TONES, 0, delt.tones[TONES_GAINS], "")                                       \
                                                                                                  \
-    X("versions", KIND_REPORT, 0, versions, "From kelvorn version, fwversion and driverversion.") \
+    X("versions", KIND_REPORT, 0, versions, "kelvorn version commands.") \
     X("platform", KIND_TEXT, 0, versions.platform, "")                                           \
     X("firmware", KIND_TEXT, 0, versions.firmware, "")                                           \
     X("driver", KIND_TEXT, 0, versions.driver, "")
@@ -75,6 +75,8 @@ const ExportField kExportFields[] = {EXPORT_FIELDS(FIELD_ROW)};
 const int kExportFieldCount = sizeof kExportFields / sizeof kExportFields[0];
 const char kExportNames[] = EXPORT_FIELDS(FIELD_NAME);
 const char kExportHelp[] = EXPORT_FIELDS(FIELD_HELP);
+
+const char kBlockFigureNames[] = "elapsed_seconds\0sf\0crc_errors\0los\0lof\0errored_seconds\0";
 
 const char* ChoiceAt(const char* choices, int index)
 {

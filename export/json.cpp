@@ -37,10 +37,9 @@ void WriteText(FILE* out, const TextSpan& text)
 
 void WriteBlock(FILE* out, const ErrorBlock& block)
 {
-    fprintf(out, "{\"elapsed_seconds\": %.0f", block.elapsedSeconds);
-    for (int i = 0; i < kErrorCounters; ++i) {
-        fprintf(out, ", \"%s\": ", kErrorCounterNames[i].name);
-        WriteFigure(out, block.counters[i]);
+    for (int i = 0; i <= kErrorCounters; ++i) {
+        fprintf(out, "%s\"%s\": ", i == 0 ? "{" : ", ", ChoiceAt(kBlockFigureNames, i));
+        WriteFigure(out, block.figures[i]);
     }
     fputc('}', out);
 }

@@ -3,6 +3,8 @@
 
 #include "export/parser.h"
 
+const char kAtEnd[] = ", but the input ends here";
+
 bool Fail(Parser* p, int line, const char* format, ...)
 {
     p->error->line = line;
@@ -15,33 +17,29 @@ bool Fail(Parser* p, int line, const char* format, ...)
 
 bool PeekLine(const Parser* p, Line* line)
 {
-    if (p->next == p->end)
-        return false;
-    const char* lineEnd = static_cast<const char*>(memchr(p->next, '\n', p->end - p->next));
-    line->at = p->next;
-    line->end = lineEnd != nullptr ? lineEnd : p->end;
-    line->number = p->lineNumber + 1;
-    return true;
+    const char* end = p->next;
+    while (end != p->end && *end != '\n')
+        ++end;
+    *line = {p->next, end, p->lineNumber + 1};
+    return p->next != p->end;
 }
 
+// No prefix holds a line end, so a shorter line never matches.
 bool NextLineStartsWith(const Parser* p, const char* prefix)
 {
-    Line line;
     size_t length = strlen(prefix);
-    return PeekLine(p, &line) && static_cast<size_t>(line.end - line.at) >= length &&
-           memcmp(line.at, prefix, length) == 0;
+    return static_cast<size_t>(p->end - p->next) >= length && memcmp(p->next, prefix, length) == 0;
 }
 
 bool NextLineIsBlank(const Parser* p)
 {
-    Line line;
-    return PeekLine(p, &line) && line.at == line.end;
+    return p->next != p->end && *p->next == '\n';
 }
 
 bool TakeLine(Parser* p, Line* line, const char* expected)
 {
     if (!PeekLine(p, line))
-        return Fail(p, p->lineNumber + 1, "expected %s, but the input ends here", expected);
+        return Fail(p, p->lineNumber + 1, "expected %s%s", expected, kAtEnd);
     // kelvorn ends every line it prints; a last line without one was cut off.
     if (line->end == p->end)
         return Fail(p, line->number, "the line has no line end: the output was cut short");
@@ -86,8 +84,11 @@ static const char* ScanNumber(const char* at, const char* end, int decimals, Cap
 static const char* ScanText(const char* at, const char* end, int width, const char* rest, Capture* capture)
 {
     const char* stop = end;
-    if (strchr(rest, '%') == nullptr) {
-        size_t tail = strlen(rest);
+    const char* next = rest;
+    while (*next != '\0' && *next != '%')
+        ++next;
+    if (*next == '\0') {
+        size_t tail = next - rest;
         if (static_cast<size_t>(end - at) < tail || memcmp(end - tail, rest, tail) != 0)
             return nullptr;
         stop = end - tail;
@@ -192,7 +193,7 @@ bool Expect(Parser* p, const char* pattern, const char* label, Capture* captures
     if (!PeekLine(p, &line)) {
         FailExpected(p, p->lineNumber + 1, pattern, label);
         size_t length = strlen(p->error->message);
-        snprintf(p->error->message + length, sizeof p->error->message - length, ", but the input ends here");
+        snprintf(p->error->message + length, sizeof p->error->message - length, kAtEnd);
         return false;
     }
     if (!TakeLine(p, &line, pattern))

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "export/document.h"
 #include "export/export.h"
 
 // Far more than every report of a long chained command line.
@@ -12,96 +13,52 @@ static const size_t kMaxInput = 1024 * 1024;
 
 static const char kUsage[] =
     "Usage: kelvorn-export [--format json|prometheus|svg]\n"
-    "Reads the output of kelvorn on standard input and writes its figures on\n"
-    "standard output: a JSON document (the default), Prometheus metrics, or an\n"
-    "SVG picture of a DELT dump.\n";
+    "Reads the output of kelvorn on standard input and writes its figures.\n";
 
-static const struct {
-    const char* name;
-    ExportFormat format;
-} kFormats[] = {
-    {"json", FORMAT_JSON},
-    {"prometheus", FORMAT_PROMETHEUS},
-    {"svg", FORMAT_SVG},
-};
+// Indexed by ExportFormat.
+static const char kFormats[] = "json\0prometheus\0svg\0";
+static const int kFormatCount = 3;
 
-[[noreturn]] static void End(int status)
+static int End(int status)
 {
     errno = 0;
     if (fflush(stdout) != 0 || ferror(stdout)) {
         fprintf(stderr, "kelvorn-export: write error: %s\n", strerror(errno != 0 ? errno : EIO));
-        status = EXPORT_SYSTEM_ERROR;
+        return EXPORT_SYSTEM_ERROR;
     }
-    exit(status);
-}
-
-[[noreturn]] static void Refuse(int status, const char* message)
-{
-    fprintf(stderr, "kelvorn-export: %s\n", message);
-    End(status);
-}
-
-static bool ParseArguments(int argc, char** argv, ExportFormat* format)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--help") == 0) {
-            fputs(kUsage, stdout);
-            End(EXPORT_OK);
-        }
-        if (strcmp(argv[i], "--format") != 0 || i + 1 == argc)
-            return false;
-        ++i;
-        size_t known = 0;
-        while (known < 3 && strcmp(argv[i], kFormats[known].name) != 0)
-            ++known;
-        if (known == 3)
-            return false;
-        *format = kFormats[known].format;
-    }
-    return true;
-}
-
-// All of standard input, so that nothing is written before it has all been
-// understood.
-static char* ReadInput(size_t* size)
-{
-    size_t capacity = 16384;
-    char* buffer = static_cast<char*>(malloc(capacity));
-    *size = 0;
-    while (buffer != nullptr) {
-        *size += fread(buffer + *size, 1, capacity - *size, stdin);
-        if (ferror(stdin))
-            Refuse(EXPORT_SYSTEM_ERROR, "cannot read standard input");
-        if (*size > kMaxInput)
-            Refuse(EXPORT_BAD_INPUT, "the input is larger than 1 MiB, far more than kelvorn prints");
-        if (*size < capacity)
-            return buffer;
-        capacity = capacity * 2 > kMaxInput ? kMaxInput + 1 : capacity * 2;
-        char* larger = static_cast<char*>(realloc(buffer, capacity));
-        if (larger == nullptr)
-            free(buffer);
-        buffer = larger;
-    }
-    Refuse(EXPORT_SYSTEM_ERROR, "out of memory");
+    return status;
 }
 
 int main(int argc, char** argv)
 {
-    ExportFormat format = FORMAT_JSON;
-    if (!ParseArguments(argc, argv, &format)) {
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+        fputs(kUsage, stdout);
+        return End(EXPORT_OK);
+    }
+    int format = argc == 1 ? FORMAT_JSON : kFormatCount;
+    if (argc == 3 && strcmp(argv[1], "--format") == 0) {
+        for (format = 0; format < kFormatCount && strcmp(argv[2], ChoiceAt(kFormats, format)) != 0; ++format) {
+        }
+    }
+    if (format == kFormatCount) {
         fputs(kUsage, stderr);
-        End(EXPORT_BAD_USAGE);
+        return EXPORT_BAD_USAGE;
     }
-    size_t size;
-    char* input = ReadInput(&size);
-    ExportError error;
-    int status = ExportText(input, size, format, stdout, &error);
-    free(input);
-    if (status != EXPORT_OK) {
-        if (error.line > 0)
-            fprintf(stderr, "kelvorn-export: line %d: %s\n", error.line, error.message);
-        else
-            fprintf(stderr, "kelvorn-export: %s\n", error.message);
+    // All of the input, so that nothing is written before all of it has
+    // been understood.
+    char* input = static_cast<char*>(malloc(kMaxInput + 1));
+    size_t size = input != nullptr ? fread(input, 1, kMaxInput + 1, stdin) : 0;
+    ExportError error = {0, "the input is larger than 1 MiB, far more than kelvorn prints"};
+    int status = EXPORT_BAD_INPUT;
+    if (input == nullptr || ferror(stdin)) {
+        snprintf(error.message, sizeof error.message, "cannot read standard input");
+        status = EXPORT_SYSTEM_ERROR;
+    } else if (size <= kMaxInput) {
+        status = ExportText(input, size, static_cast<ExportFormat>(format), stdout, &error);
     }
-    End(status);
+    // The line number is left out where it is 0.
+    if (status != EXPORT_OK)
+        fprintf(stderr, error.line > 0 ? "kelvorn-export: line %d: %s\n" : "kelvorn-export: %.0d%s\n", error.line,
+                error.message);
+    return End(status);
 }

@@ -54,7 +54,7 @@ static bool ParseToneLine(Parser* p, int set)
     for (const char* at = line.at + labelLength; at != line.end;) {
         Capture value;
         if (count == kMaxTones * kind.valuesPerTone)
-            return Fail(p, line.number, "expected no more than %d tones", kMaxTones);
+            return Fail(p, line.number, "expected no more than %d %s", kMaxTones, "tones");
         at = count == 0 || *at++ == ',' ? MatchPattern(at, line.end, "%d", &value) : nullptr;
         if (at == nullptr || value.value < kind.min || value.value > kind.max)
             return Fail(p, line.number, "expected integers from %d to %d, separated by commas", kind.min, kind.max);
@@ -116,11 +116,8 @@ bool ParseDeltDump(Parser* p)
             return ParseToneLine(p, set);
     }
     for (int piece = 0; piece < 3; ++piece) {
-        Line line;
-        PeekLine(p, &line);
-        if (line.end - line.at >= static_cast<ptrdiff_t>(kSummaryPrefixLength) &&
-            memcmp(line.at, ChoiceAt(kSummaryPieces, piece), kSummaryPrefixLength) == 0)
+        if (NextLineStartsWith(p, ChoiceAt("ACTPSDds=\0ACTATPds=\0HLINSCds=\0", piece)))
             return ParseSummaryLine(p);
     }
-    return Fail(p, p->lineNumber + 1, "expected the first line of a kelvorn report");
+    return Fail(p, p->lineNumber + 1, "expected the first line of a kelvorn report%s", p->next == p->end ? kAtEnd : "");
 }

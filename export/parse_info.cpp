@@ -5,19 +5,25 @@
 #include "export/parser.h"
 
 static const char kPowerStatePrefix[] = "Link Power State: ";
-static const char kLabelled[] = "%-30s%-15s";
 static const char kChannelNames[] = "fast\0interleaved\0";
 
-// The rows of the showtime table in the order printed: the format, the
-// label and the figures they fill. kelvorn prints some fields twice.
+// The line detail in the order printed: the format of each line, its label,
+// and the field it fills. kelvorn prints some fields twice.
 enum : uint8_t {
-    ROW_PAIR = 1,
+    ROW_PAIR = 1,  // a down and an up value
     ROW_SINGLE = 2,  // one value, kept in `down`
-    ROW_REPEAT = 4,  // prints the fields of an earlier row again
+    ROW_REPEAT = 4,  // the fields of an earlier row again
     ROW_BLANK_AFTER = 8,
+    ROW_NAME = 16,  // a text from the row's list, kept as its name
+    ROW_TEXT = 32,  // a text of the driver's
+    ROW_OPTIONAL = 64,  // the name may be missing
+    ROW_OR_DASH = 128,  // the line may be "--" instead
 };
 
 enum DetailFormat : uint8_t {
+    POWER_STATE,
+    LABELLED,
+    TABLE_HEADER,
     INT_PAIR,
     TENTHS_PAIR,
     TEN_THOUSANDTHS_PAIR,
@@ -28,6 +34,9 @@ enum DetailFormat : uint8_t {
 };
 
 static const char kDetailFormats[] =
+    "Link Power State: %s\0"
+    "%-30s%-15s\0"
+    "%-20sDown%-16sUp\0"
     "%-20s%-20d%-20d \0"
     "%-20s%-20.1f%-20.1f \0"
     "%-20s%-20.4f%-20.4f \0"
@@ -36,56 +45,72 @@ static const char kDetailFormats[] =
     "%-30sADSL2 framing\0"
     "%-30sCounters\0";
 
+// The texts a ROW_NAME row may hold, and the names kept for them.
+static const char kModes[] = "G.DMT\0G.lite\0ADSL2\0T1.413\0ADSL2+\0RE-ADSL2\0ADSL2 AnnexM\0ADSL2+ AnnexM\0";
+static const char* const kNameLists[][2] = {
+    {" L0\0 L2\0 L3\0", "L0\0L2\0L3\0"},
+    {kModes, kModes},
+    {"Fast\0Interleave\0", kChannelNames},
+    {"Showtime\0", "showtime\0"},
+};
+
 struct DetailRow {
     uint8_t format;
     uint8_t flags;
-    uint16_t field;  // of a DownUp in LineDetail
-    char label[13];
+    uint8_t names;  // index into kNameLists
+    uint16_t field;  // in LineDetail
 };
 
-#define LINE_FIELD(member) static_cast<uint16_t>(offsetof(LineDetail, member))
+// format, flags, names, field, label
+#define DETAIL_ROWS(X)                                                                 \
+    /* kelvorn writes the power state after a blank: "Link Power State:  L0" */       \
+    X(POWER_STATE, ROW_NAME | ROW_OPTIONAL, 0, powerState, "")                          \
+    /* only in showtime from here on */                                                 \
+    X(LABELLED, ROW_NAME | ROW_OPTIONAL, 1, mode, "Mode:")                              \
+    X(LABELLED, ROW_NAME | ROW_OR_DASH, 2, channel, "Channel:")                         \
+    X(LABELLED, ROW_TEXT, 0, lineStatus, "Line Status:")                                \
+    X(LABELLED, ROW_NAME, 3, training, "Training Status:")                              \
+    X(TABLE_HEADER, 0, 0, present, "")                                                  \
+    X(TENTHS_PAIR, ROW_PAIR, 0, snrMarginDb, "SNR (dB):")                               \
+    X(TENTHS_PAIR, ROW_PAIR, 0, attenuationDb, "Attn(dB):")                             \
+    X(TENTHS_PAIR, ROW_PAIR, 0, powerDbm, "Pwr(dBm):")                                  \
+    X(INT_PAIR, ROW_PAIR, 0, maxRateKbps, "Max(Kbps):")                                 \
+    X(INT_PAIR, ROW_PAIR, 0, rateKbps, "Rate (Kbps):")                                  \
+    X(INT_PAIR, ROW_PAIR, 0, interleaveDepth, "Intl Depth :")                           \
+    X(GDMT_TITLE, 0, 0, present, "")                                                    \
+    X(INT_PAIR, ROW_PAIR, 0, framingR, "R:")                                            \
+    X(TEN_THOUSANDTHS_PAIR, ROW_PAIR, 0, framingS, "S:")                                \
+    X(INT_PAIR, ROW_REPEAT, 0, interleaveDepth, "D:")                                   \
+    X(ADSL2_TITLE, 0, 0, present, "")                                                   \
+    X(INT_PAIR, ROW_PAIR, 0, framingMsgc, "MSGc:")                                      \
+    X(INT_PAIR, ROW_REPEAT, 0, framingR, "R:")                                          \
+    X(TEN_THOUSANDTHS_PAIR, ROW_REPEAT, 0, framingS, "S:")                              \
+    X(INT_PAIR, ROW_REPEAT, 0, interleaveDepth, "D:")                                   \
+    X(COUNTERS_TITLE, 0, 0, present, "")                                                \
+    X(INT_PAIR, ROW_PAIR, 0, rsCodewords, "RS:")                                        \
+    X(INT_PAIR, ROW_PAIR, 0, rsCorrected, "RSCorr:")                                    \
+    X(INT_PAIR, ROW_PAIR, 0, rsUncorrectable, "RSUnCorr:")                              \
+    X(INT_PAIR, ROW_PAIR, 0, hecErrors, "HEC:")                                         \
+    X(INT_PAIR, ROW_PAIR, 0, ocd, "OCD:")                                               \
+    X(INT_PAIR, ROW_PAIR, 0, lcd, "LCD:")                                               \
+    X(INT_PAIR, ROW_PAIR, 0, cells, "Total Cells:")                                     \
+    X(INT_SINGLE, ROW_SINGLE, 0, droppedCells, "Drop Cells:")                           \
+    X(INT_PAIR, ROW_PAIR | ROW_BLANK_AFTER, 0, bitErrors, "Bit Errors:")                \
+    X(INT_PAIR, ROW_PAIR, 0, erroredSeconds, "ES:")                                     \
+    X(INT_PAIR, ROW_PAIR, 0, severelyErroredSeconds, "SES:")                            \
+    X(INT_PAIR, ROW_PAIR, 0, unavailableSeconds, "UAS:")                                \
+    X(INT_PAIR, ROW_PAIR, 0, crcErrors, "CRC:")                                         \
+    X(INT_PAIR, ROW_PAIR, 0, fecErrors, "FEC:")
 
-static const DetailRow kDetailRows[] = {
-    {TENTHS_PAIR, ROW_PAIR, LINE_FIELD(snrMarginDb), "SNR (dB):"},
-    {TENTHS_PAIR, ROW_PAIR, LINE_FIELD(attenuationDb), "Attn(dB):"},
-    {TENTHS_PAIR, ROW_PAIR, LINE_FIELD(powerDbm), "Pwr(dBm):"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(maxRateKbps), "Max(Kbps):"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(rateKbps), "Rate (Kbps):"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(interleaveDepth), "Intl Depth :"},
-    {GDMT_TITLE, 0, 0, ""},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(framingR), "R:"},
-    {TEN_THOUSANDTHS_PAIR, ROW_PAIR, LINE_FIELD(framingS), "S:"},
-    {INT_PAIR, ROW_REPEAT, LINE_FIELD(interleaveDepth), "D:"},
-    {ADSL2_TITLE, 0, 0, ""},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(framingMsgc), "MSGc:"},
-    {INT_PAIR, ROW_REPEAT, LINE_FIELD(framingR), "R:"},
-    {TEN_THOUSANDTHS_PAIR, ROW_REPEAT, LINE_FIELD(framingS), "S:"},
-    {INT_PAIR, ROW_REPEAT, LINE_FIELD(interleaveDepth), "D:"},
-    {COUNTERS_TITLE, 0, 0, ""},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(rsCodewords), "RS:"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(rsCorrected), "RSCorr:"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(rsUncorrectable), "RSUnCorr:"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(hecErrors), "HEC:"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(ocd), "OCD:"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(lcd), "LCD:"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(cells), "Total Cells:"},
-    {INT_SINGLE, ROW_SINGLE, LINE_FIELD(droppedCells), "Drop Cells:"},
-    {INT_PAIR, ROW_PAIR | ROW_BLANK_AFTER, LINE_FIELD(bitErrors), "Bit Errors:"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(erroredSeconds), "ES:"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(severelyErroredSeconds), "SES:"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(unavailableSeconds), "UAS:"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(crcErrors), "CRC:"},
-    {INT_PAIR, ROW_PAIR, LINE_FIELD(fecErrors), "FEC:"},
-};
+#define DETAIL_ROW(format, flags, names, member, label) \
+    {format, flags, names, static_cast<uint16_t>(offsetof(LineDetail, member))},
+#define DETAIL_LABEL(format, flags, names, member, label) label "\0"
 
-// In the order kelvorn prints them.
-const ErrorCounter kErrorCounterNames[kErrorCounters] = {
-    {"SF=%d", "sf"},
-    {"CRC = %d", "crc_errors"},
-    {"LOS = %d", "los"},
-    {"LOF = %d", "lof"},
-    {"ES = %d", "errored_seconds"},
-};
+static const DetailRow kDetailRows[] = {DETAIL_ROWS(DETAIL_ROW)};
+static const char kDetailLabels[] = DETAIL_ROWS(DETAIL_LABEL);
+
+// The counters of an error history period, in the order kelvorn prints them.
+static const char kCounterFormats[] = "SF=%d\0CRC = %d\0LOS = %d\0LOF = %d\0ES = %d\0";
 
 // The title of a period: its values times `secondsPer` give the length of
 // the period so far; the earlier 15-minute blocks are always whole.
@@ -140,71 +165,52 @@ static bool ParseStateSummary(Parser* p, StateSummary* state, bool* detailFollow
     return true;
 }
 
-static bool ParseDetailRows(Parser* p, LineDetail* line)
+static bool ParseDetailRow(Parser* p, LineDetail* line, const DetailRow& row, const char* label)
 {
-    for (const DetailRow& row : kDetailRows) {
-        Capture values[kMaxCaptures];
-        if (!Expect(p, ChoiceAt(kDetailFormats, row.format), row.label, values))
+    if ((row.flags & ROW_OR_DASH) && NextLineStartsWith(p, "--"))
+        return Expect(p, "--", nullptr, nullptr);
+    Capture values[kMaxCaptures];
+    // Labels stand first in every format but the power state's.
+    if (row.format == POWER_STATE)
+        label = nullptr;
+    if (!Expect(p, ChoiceAt(kDetailFormats, row.format), label, values))
+        return false;
+    char* at = reinterpret_cast<char*>(line) + row.field;
+    const TextSpan& text = values[label != nullptr].text;
+    DownUp read = {text, values[2].text};
+    DownUp* pair = reinterpret_cast<DownUp*>(at);
+    if (row.flags & ROW_NAME) {
+        const char* const* names = kNameLists[row.names];
+        int index = text.size == 0 && (row.flags & ROW_OPTIONAL) ? -2 : Choose(p, text, names[0]);
+        if (index == -1)
             return false;
-        DownUp* field = reinterpret_cast<DownUp*>(reinterpret_cast<char*>(line) + row.field);
-        DownUp read = {values[1].text, values[2].text};
-        if (row.flags & ROW_REPEAT) {
-            // The same field printed twice holds the same digits.
-            if (!SameText(read.down, field->down) || !SameText(read.up, field->up))
-                return FailRepeat(p);
-        } else if (row.flags & ROW_SINGLE) {
-            field->down = read.down;
-        } else if (row.flags & ROW_PAIR) {
-            *field = read;
-        }
-        if ((row.flags & ROW_BLANK_AFTER) && !Expect(p, "", nullptr, nullptr))
-            return false;
+        *reinterpret_cast<const char**>(at) = index >= 0 ? ChoiceAt(names[1], index) : nullptr;
+    } else if (row.flags & ROW_TEXT) {
+        *reinterpret_cast<TextSpan*>(at) = text;
+    } else if (row.flags & ROW_REPEAT) {
+        // The same field printed twice holds the same digits.
+        if (!SameText(read.down, pair->down) || !SameText(read.up, pair->up))
+            return FailRepeat(p);
+    } else if (row.flags & ROW_SINGLE) {
+        pair->down = text;
+    } else if (row.flags & ROW_PAIR) {
+        *pair = read;
     }
-    return true;
+    return !(row.flags & ROW_BLANK_AFTER) || Expect(p, "", nullptr, nullptr);
 }
 
-// The lines between the power state and the table, each a label and a
-// value; the channel line is "--" for a channel kelvorn has no name for.
-static bool ParseShowtimeDetail(Parser* p, LineDetail* line)
-{
-    Capture texts[kMaxCaptures];
-    if (!Expect(p, kLabelled, "Mode:", texts))
-        return false;
-    static const char kModes[] = "G.DMT\0G.lite\0ADSL2\0T1.413\0ADSL2+\0RE-ADSL2\0ADSL2 AnnexM\0ADSL2+ AnnexM\0";
-    int mode = texts[1].text.size == 0 ? -1 : Choose(p, texts[1].text, kModes);
-    if (mode < 0 && texts[1].text.size != 0)
-        return false;
-    line->mode = mode >= 0 ? ChoiceAt(kModes, mode) : nullptr;
-    if (NextLineStartsWith(p, "--")) {
-        if (!Expect(p, "--", nullptr, nullptr))
-            return false;
-    } else {
-        int channel = Expect(p, kLabelled, "Channel:", texts) ? Choose(p, texts[1].text, "Fast\0Interleave\0") : -1;
-        if (channel < 0)
-            return false;
-        line->channel = ChoiceAt(kChannelNames, channel);
-    }
-    if (!Expect(p, kLabelled, "Line Status:", texts))
-        return false;
-    line->lineStatus = texts[1].text;
-    return Expect(p, kLabelled, "Training Status:", texts) && Choose(p, texts[1].text, "Showtime\0") == 0 &&
-           Expect(p, "%-20sDown%-16sUp", "", nullptr) && ParseDetailRows(p, line);
-}
-
+// Outside showtime the detail is its power state line alone.
 static bool ParseLineDetail(Parser* p, LineDetail* line)
 {
-    Capture state[kMaxCaptures];
-    if (!Expect(p, "Link Power State: %s", nullptr, state))
-        return false;
-    // A state without a name ends the line after the label.
-    if (state[0].text.size != 0) {
-        int power = Choose(p, state[0].text, " L0\0 L2\0 L3\0");
-        if (power < 0)
+    const char* label = kDetailLabels;
+    for (const DetailRow& row : kDetailRows) {
+        if (!ParseDetailRow(p, line, row, label))
             return false;
-        line->powerState = ChoiceAt("L0\0L2\0L3\0", power);
+        if (&row == kDetailRows && !(line->showtime = NextLineStartsWith(p, "Mode:")))
+            return true;
+        label = ChoiceAt(label, 1);
     }
-    line->showtime = NextLineStartsWith(p, "Mode:");
-    return !line->showtime || ParseShowtimeDetail(p, line);
+    return true;
 }
 
 // A period's title, then its five counters.
@@ -214,13 +220,16 @@ static bool ParsePeriod(Parser* p, int period, ErrorBlock* block)
     Capture values[kMaxCaptures];
     if (!Expect(p, title.format, nullptr, values) || (period == kEarlierQuarter && !Expect(p, "", nullptr, nullptr)))
         return false;
-    block->elapsedSeconds = title.secondsPer[0] != 0 ? 0 : 900;
+    double seconds = title.secondsPer[0] != 0 ? 0 : 900;
     for (int i = 0; i < 3 && title.secondsPer[i] != 0; ++i)
-        block->elapsedSeconds += static_cast<double>(values[i].value) * title.secondsPer[i];
-    for (int i = 0; i < kErrorCounters; ++i) {
-        if (!Expect(p, kErrorCounterNames[i].format, nullptr, values))
+        seconds += static_cast<double>(values[i].value) * title.secondsPer[i];
+    block->figures[0] = {block->elapsedSeconds,
+                         static_cast<size_t>(snprintf(block->elapsedSeconds, sizeof block->elapsedSeconds, "%.0f",
+                                                      seconds))};
+    for (int i = 1; i <= kErrorCounters; ++i) {
+        if (!Expect(p, ChoiceAt(kCounterFormats, i - 1), nullptr, values))
             return false;
-        block->counters[i] = values[0].text;
+        block->figures[i] = values[0].text;
     }
     return true;
 }
@@ -245,7 +254,7 @@ static bool ParseHistory(Parser* p, ErrorHistory* history)
         Capture minutes[kMaxCaptures];
         int i = quarters.count;
         if (i == kMaxIntervals)
-            return Fail(p, p->lineNumber + 1, "expected no more than %d 15-minute intervals", kMaxIntervals);
+            return Fail(p, p->lineNumber + 1, "expected no more than %d %s", kMaxIntervals, "15-minute intervals");
         if (PeekLine(p, &line) && MatchPattern(line.at, line.end, kPeriods[kEarlierQuarter].format, minutes) &&
             (minutes[0].value != 15 * i || minutes[1].value != 15 * i - 15))
             return Fail(p, line.number, "expected the interval [-%d mins to -%d mins]", 15 * i, 15 * i - 15);

@@ -36,12 +36,11 @@ static bool ParseNextReport(Parser* p)
 
 bool ParseReports(const char* text, size_t size, ExportDocument* doc, ExportError* error)
 {
+    // Empty input is refused too: kelvorn printed no report.
     Parser p = {text, text + size, 0, doc, error};
-    if (size == 0)
-        return Fail(&p, 1, "expected the first line of a kelvorn report, but the input is empty");
-    while (p.next != p.end) {
+    do {
         if (!ParseNextReport(&p))
             return false;
-    }
+    } while (p.next != p.end);
     return true;
 }

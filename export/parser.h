@@ -43,6 +43,8 @@ struct Parser {
 // Sets the error for `line` and returns false, so that a parse step can end
 // with `return Fail(...)`.
 bool Fail(Parser* p, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// What a message adds when the input ended before what was expected.
+extern const char kAtEnd[];
 
 // The next line without taking it; false at the end of the input.
 bool PeekLine(const Parser* p, Line* line);

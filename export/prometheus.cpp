@@ -24,14 +24,18 @@ void Family(const Report& report, const char* name, bool counter)
             report.help, report.name, name, suffix, counter ? "counter" : "gauge");
 }
 
-// kelvorn prints infinity and NaN in letters, "inf" and "-nan".
-void Sample(const Report& report, const char* name, bool counter, const char* labels, const TextSpan& figure)
+// A sample with one label, or none where `label` is null. kelvorn prints
+// infinity and NaN in letters, "inf" and "-nan".
+void Sample(const Report& report, const char* name, bool counter, const char* label, const char* value,
+            const TextSpan& figure)
 {
-    fprintf(report.out, "kelvorn_%s_%s%s%s ", report.name, name, counter ? "_total" : "", labels);
+    fprintf(report.out, "kelvorn_%s_%s%s", report.name, name, counter ? "_total" : "");
+    if (label != nullptr)
+        fprintf(report.out, "{%s=\"%s\"}", label, value);
     if (IsFiniteFigure(figure))
-        fprintf(report.out, "%.*s\n", static_cast<int>(figure.size), figure.at);
+        fprintf(report.out, " %.*s\n", static_cast<int>(figure.size), figure.at);
     else
-        fputs(figure.at[figure.size - 1] == 'n' ? "NaN\n" : figure.at[0] == '-' ? "-Inf\n" : "+Inf\n", report.out);
+        fputs(figure.at[figure.size - 1] == 'n' ? " NaN\n" : figure.at[0] == '-' ? " -Inf\n" : " +Inf\n", report.out);
 }
 
 void WriteInfo(const Report& report, int first, int end)
@@ -57,31 +61,26 @@ void WriteInfo(const Report& report, int first, int end)
 // and the previous 15 minutes; the earlier ones a scraper has already seen.
 void WriteHistory(const Report& report, int first, int end)
 {
-    char labels[5][32];
+    const char* periods[5];
     const ErrorBlock* blocks[5];
     int count = 0;
     for (int i = first; i < end; ++i) {
         const ExportField& field = kExportFields[i];
         const ErrorBlocks& quarters = FieldOf<ErrorBlocks>(*report.doc, field);
         for (int quarter = 0; quarter < 2 && field.kind == KIND_BLOCKS && quarter < quarters.count; ++quarter) {
-            snprintf(labels[count], sizeof labels[count], "{period=\"%s_15min\"}", quarter ? "previous" : "current");
+            periods[count] = ChoiceAt("current_15min\0previous_15min\0", quarter);
             blocks[count++] = &quarters.blocks[quarter];
         }
         if (field.kind == KIND_BLOCK) {
-            snprintf(labels[count], sizeof labels[count], "{period=\"%s\"}", ChoiceAt(kExportNames, i));
+            periods[count] = ChoiceAt(kExportNames, i);
             blocks[count++] = &FieldOf<ErrorBlock>(*report.doc, field);
         }
     }
-    if (count == 0)
-        return;
-    Family(report, "elapsed_seconds", false);
-    for (int i = 0; i < count; ++i)
-        fprintf(report.out, "kelvorn_%s_elapsed_seconds%s %.0f\n", report.name, labels[i], blocks[i]->elapsedSeconds);
-    for (int counter = 0; counter < kErrorCounters; ++counter) {
-        const char* name = kErrorCounterNames[counter].name;
+    for (int figure = 0; count > 0 && figure <= kErrorCounters; ++figure) {
+        const char* name = ChoiceAt(kBlockFigureNames, figure);
         Family(report, name, false);
         for (int i = 0; i < count; ++i)
-            Sample(report, name, false, labels[i], blocks[i]->counters[counter]);
+            Sample(report, name, false, "period", periods[i], blocks[i]->figures[figure]);
     }
 }
 
@@ -98,9 +97,9 @@ void WriteFigures(const Report& report, int first, int end)
         } else if ((field.kind == KIND_FIGURE || field.kind == KIND_PAIR) && pair.down.at != nullptr) {
             Family(report, name, counter);
             bool single = field.kind == KIND_FIGURE;
-            Sample(report, name, counter, single ? "" : "{direction=\"down\"}", pair.down);
+            Sample(report, name, counter, single ? nullptr : "direction", "down", pair.down);
             if (!single)
-                Sample(report, name, counter, "{direction=\"up\"}", pair.up);
+                Sample(report, name, counter, "direction", "up", pair.up);
         }
     }
 }
