@@ -12,17 +12,23 @@ int ExportText(const char* text, size_t size, ExportFormat format, FILE* out, Ex
     // The per-tone arrays make the document too large for a router's stack.
     ExportDocument* doc = static_cast<ExportDocument*>(calloc(1, sizeof *doc));
     error->line = 0;
+    Parser p = {text, text + size, 0, doc, error};
     int status = EXPORT_BAD_INPUT;
-    if (doc == nullptr)
+    bool parsed = false;
+    if (doc == nullptr) {
         snprintf(error->message, sizeof error->message, "out of memory");
-    else if (!ParseReports(text, size, doc, error))
-        ;
-    else if (format == FORMAT_SVG && !HasToneSets(*doc))
+    } else {
+        // Empty input is refused too: kelvorn printed no report.
+        do
+            parsed = ParseNextReport(&p);
+        while (parsed && p.next != p.end);
+    }
+    if (parsed && format == FORMAT_SVG && !HasToneSets(*doc)) {
         snprintf(error->message, sizeof error->message, "expected a per-tone data set of kelvorn delt --show to draw");
-    else
-        status = EXPORT_OK;
-    if (status == EXPORT_OK)
+    } else if (parsed) {
         kWriters[format](*doc, out);
+        status = EXPORT_OK;
+    }
     free(doc);
     return status;
 }

@@ -22,26 +22,27 @@ void WriteText(FILE* out, const TextSpan& text)
         fputs("null", out);
         return;
     }
-    fputc('"', out);
+    fputs("\"", out);
     for (size_t i = 0; i < text.size; ++i) {
         unsigned char c = static_cast<unsigned char>(text.at[i]);
-        if (c == '"' || c == '\\')
-            fprintf(out, "\\%c", c);
-        else if (c < 0x20 || c >= 0x7F)
-            fprintf(out, "\\u%04x", c);
-        else
-            fputc(c, out);
+        fprintf(out, c == '"' || c == '\\' ? "\\%c" : c < 0x20 || c >= 0x7F ? "\\u%04x" : "%c", c);
     }
-    fputc('"', out);
+    fputs("\"", out);
+}
+
+// Figures side by side, as an object of the names given.
+void WriteFigures(FILE* out, const TextSpan* figures, const char* names, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        fprintf(out, "%s\"%s\": ", i == 0 ? "{" : ", ", ChoiceAt(names, i));
+        WriteFigure(out, figures[i]);
+    }
+    fputs("}", out);
 }
 
 void WriteBlock(FILE* out, const ErrorBlock& block)
 {
-    for (int i = 0; i <= kErrorCounters; ++i) {
-        fprintf(out, "%s\"%s\": ", i == 0 ? "{" : ", ", ChoiceAt(kBlockFigureNames, i));
-        WriteFigure(out, block.figures[i]);
-    }
-    fputc('}', out);
+    WriteFigures(out, block.figures, kBlockFigureNames, 1 + kErrorCounters);
 }
 
 void WriteTones(FILE* out, const ToneSet& tones)
@@ -51,12 +52,12 @@ void WriteTones(FILE* out, const ToneSet& tones)
         return;
     }
     const char* format = tones.valuesPerTone == 2 ? "%s[%d, %d]" : "%s%d";
-    fputc('[', out);
+    fputs("[", out);
     for (int tone = 0; tone < tones.toneCount; ++tone) {
         const int32_t* values = &tones.values[tone * tones.valuesPerTone];
         fprintf(out, format, tone == 0 ? "" : ", ", values[0], values[1]);
     }
-    fputc(']', out);
+    fputs("]", out);
 }
 
 void WriteValue(FILE* out, const ExportDocument& doc, const ExportField& field)
@@ -78,15 +79,10 @@ void WriteValue(FILE* out, const ExportDocument& doc, const ExportField& field)
         break;
     case KIND_PAIR: {
         const DownUp& pair = FieldOf<DownUp>(doc, field);
-        if (pair.down.at == nullptr) {
+        if (pair.down.at != nullptr)
+            WriteFigures(out, &pair.down, "down\0up\0", 2);
+        else
             fputs("null", out);
-            break;
-        }
-        fputs("{\"down\": ", out);
-        WriteFigure(out, pair.down);
-        fputs(", \"up\": ", out);
-        WriteFigure(out, pair.up);
-        fputc('}', out);
         break;
     }
     case KIND_BLOCK:
@@ -94,7 +90,7 @@ void WriteValue(FILE* out, const ExportDocument& doc, const ExportField& field)
         break;
     case KIND_BLOCKS: {
         const ErrorBlocks& blocks = FieldOf<ErrorBlocks>(doc, field);
-        fputc('[', out);
+        fputs("[", out);
         for (int i = 0; i < blocks.count; ++i) {
             fputs(i == 0 ? "\n      " : ",\n      ", out);
             WriteBlock(out, blocks.blocks[i]);

@@ -36,10 +36,10 @@ bool NextLineIsBlank(const Parser* p)
     return p->next != p->end && *p->next == '\n';
 }
 
-bool TakeLine(Parser* p, Line* line, const char* expected)
+bool TakeLine(Parser* p, Line* line, const char* pattern, const char* label)
 {
     if (!PeekLine(p, line))
-        return Fail(p, p->lineNumber + 1, "expected %s%s", expected, kAtEnd);
+        return FailExpected(p, line->number, pattern, label, kAtEnd);
     // kelvorn ends every line it prints; a last line without one was cut off.
     if (line->end == p->end)
         return Fail(p, line->number, "the line has no line end: the output was cut short");
@@ -68,7 +68,8 @@ static const char* ScanNumber(const char* at, const char* end, int decimals, Cap
             value = value * 10 + (*at - '0');
         if (at == digits || (decimals < 0 && value > 2147483647.0 + negative))
             return nullptr;
-        capture->value = static_cast<int32_t>(negative ? -value : value);
+        if (decimals < 0)
+            capture->value = static_cast<int32_t>(negative ? -value : value);
         if (decimals >= 0 && (at == end || *at++ != '.'))
             return nullptr;
         for (int i = 0; i < decimals; ++i, ++at) {
@@ -178,31 +179,25 @@ bool FailRepeat(Parser* p)
     return Fail(p, p->lineNumber, "expected the values printed before for the same field");
 }
 
-bool FailExpected(Parser* p, int line, const char* pattern, const char* label)
+bool FailExpected(Parser* p, int line, const char* pattern, const char* label, const char* end)
 {
     if (*pattern == '\0')
-        return Fail(p, line, "expected an empty line");
-    return Fail(p, line, "expected \"%s\"%s%s%s", pattern, label ? " with \"" : "", label ? label : "",
-                label ? "\"" : "");
+        return Fail(p, line, "expected an empty line%s", end);
+    return Fail(p, line, "expected \"%s\"%s%s%s%s", pattern, label ? " with \"" : "", label ? label : "",
+                label ? "\"" : "", end);
 }
 
 bool Expect(Parser* p, const char* pattern, const char* label, Capture* captures)
 {
     Capture scratch[kMaxCaptures];
     Line line;
-    if (!PeekLine(p, &line)) {
-        FailExpected(p, p->lineNumber + 1, pattern, label);
-        size_t length = strlen(p->error->message);
-        snprintf(p->error->message + length, sizeof p->error->message - length, kAtEnd);
-        return false;
-    }
-    if (!TakeLine(p, &line, pattern))
+    if (!TakeLine(p, &line, pattern, label))
         return false;
     if (captures == nullptr)
         captures = scratch;
     if (MatchPattern(line.at, line.end, pattern, captures) != line.end ||
         (label != nullptr && !TextIs(captures[0].text, label)))
-        return FailExpected(p, line.number, pattern, label);
+        return FailExpected(p, line.number, pattern, label, "");
     return true;
 }
 

@@ -1,6 +1,5 @@
 // kelvorn-export [--format json|prometheus|svg]: reads what kelvorn printed
 // on standard input and writes its figures as data on standard output.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,21 +11,19 @@
 static const size_t kMaxInput = 1024 * 1024;
 
 static const char kUsage[] =
-    "Usage: kelvorn-export [--format json|prometheus|svg]\n"
-    "Reads the output of kelvorn on standard input and writes its figures.\n";
+    "Usage: kelvorn-export [--format json|prometheus|svg] < kelvorn-output\n";
 
 // Indexed by ExportFormat.
 static const char kFormats[] = "json\0prometheus\0svg\0";
 static const int kFormatCount = 3;
 
+// A document that did not reach its reader is a failure.
 static int End(int status)
 {
-    errno = 0;
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        fprintf(stderr, "kelvorn-export: write error: %s\n", strerror(errno != 0 ? errno : EIO));
-        return EXPORT_SYSTEM_ERROR;
-    }
-    return status;
+    if (fflush(stdout) == 0 && !ferror(stdout))
+        return status;
+    fputs("kelvorn-export: cannot write standard output\n", stderr);
+    return EXPORT_SYSTEM_ERROR;
 }
 
 int main(int argc, char** argv)

@@ -11,16 +11,21 @@ const ToneSetKind kToneSetKinds[kToneSetCount] = {
     {"GAINSpsds=", "Gains", 1, 0, 65535},
 };
 
-// The texts that can stand before the per-tone lines. Named alone, each
-// fills a line; the full dump prints all three on one.
-static const char kSummaryPieces[] = "ACTPSDds=%d,ACTPSDus=%d,\0ACTATPds=%d,ACTATPus=%d,\0HLINSCds=%d\0";
-static const size_t kSummaryPrefixLength = 9;  // "ACTPSDds=" and the like
+// The line before the per-tone lines: the full dump prints the three texts
+// on one line; a text named alone fills one of its own.
+static const char kSummaryLines[] =
+    "ACTPSDds=%d,ACTPSDus=%d,ACTATPds=%d,ACTATPus=%d,HLINSCds=%d\0"
+    "ACTPSDds=%d,ACTPSDus=%d,\0"
+    "ACTATPds=%d,ACTATPus=%d,\0"
+    "HLINSCds=%d\0";
+// Of each line: the first of the five figures it holds, and how many.
+static const uint8_t kSummaryFigures[][2] = {{0, 5}, {0, 2}, {2, 2}, {4, 1}};
 
 bool ParseDeltStatus(Parser* p)
 {
-    Line line;
-    int state = TakeLine(p, &line, "a DELT status")
-                    ? Choose(p, WholeLine(line),
+    Capture line[kMaxCaptures];
+    int state = Expect(p, "%s", nullptr, line)
+                    ? Choose(p, line[0].text,
                              "DELT: Running.\0DELT: Completed.\0ERROR!You must starting DELT test first.\0")
                     : -1;
     if (state < 0)
@@ -41,14 +46,12 @@ static bool ParseToneLine(Parser* p, int set)
 {
     const ToneSetKind& kind = kToneSetKinds[set];
     Line line;
-    if (!TakeLine(p, &line, kind.label))
+    if (!TakeLine(p, &line, kind.label, nullptr))
         return false;
     size_t labelLength = strlen(kind.label);
     if (static_cast<size_t>(line.end - line.at) < labelLength || memcmp(line.at, kind.label, labelLength) != 0)
-        return FailExpected(p, line.number, kind.label, nullptr);
-    ToneSet* tones = &p->doc->delt.tones[set];
-    memset(tones, 0, sizeof *tones);
-    tones->present = true;
+        return FailExpected(p, line.number, kind.label, nullptr, "");
+    ToneSet* tones = Renew(&p->doc->delt.tones[set]);
     tones->valuesPerTone = kind.valuesPerTone;
     int count = 0;
     for (const char* at = line.at + labelLength; at != line.end;) {
@@ -69,37 +72,20 @@ static bool ParseToneLine(Parser* p, int set)
 static bool ParseSummaryLine(Parser* p)
 {
     Line line;
-    if (!TakeLine(p, &line, "a DELT data set"))
+    if (!TakeLine(p, &line, kSummaryLines, nullptr))
         return false;
-    int first = 0;
-    while (first < 3 && memcmp(line.at, ChoiceAt(kSummaryPieces, first), kSummaryPrefixLength) != 0)
-        ++first;
-    // A text dumped alone ends its line; the full dump goes on with the next
-    // text on the same line.
     Capture values[kMaxCaptures];
-    const char* at = line.at;
-    int piece = first;
-    do {
-        at = piece < 3 ? MatchPattern(at, line.end, ChoiceAt(kSummaryPieces, piece), values) : nullptr;
-        if (at == nullptr)
-            return FailExpected(p, line.number, ChoiceAt(kSummaryPieces, piece % 3), nullptr);
-        DeltResults* delt = &p->doc->delt;
-        DownUp pair = {values[0].text, values[1].text};
-        if (piece == 0)
-            delt->actpsd = pair;
-        else if (piece == 1)
-            delt->actatp = pair;
-        else
-            delt->hlinScale = values[0].text;
-        ++piece;
-    } while (first == 0 && piece < 3 && at != line.end);
-    if (at != line.end)
-        return Fail(p, line.number, "expected the line to end after \"%s\"", ChoiceAt(kSummaryPieces, piece - 1));
-    if (piece - first == 1)
-        return true;
-    if (piece < 3)
-        return FailExpected(p, line.number, ChoiceAt(kSummaryPieces, piece), nullptr);
-    for (int set = 0; set < kToneSetCount; ++set) {
+    int form = 0;
+    while (form < 4 && MatchPattern(line.at, line.end, ChoiceAt(kSummaryLines, form), values) != line.end)
+        ++form;
+    if (form == 4)
+        return Fail(p, line.number, "expected \"%s\" or one of its parts", kSummaryLines);
+    DeltResults* delt = &p->doc->delt;
+    TextSpan* figures[] = {&delt->actpsd.down, &delt->actpsd.up, &delt->actatp.down, &delt->actatp.up,
+                           &delt->hlinScale};
+    for (int i = 0; i < kSummaryFigures[form][1]; ++i)
+        *figures[kSummaryFigures[form][0] + i] = values[i].text;
+    for (int set = 0; form == 0 && set < kToneSetCount; ++set) {
         if (!ParseToneLine(p, set))
             return false;
     }
@@ -115,9 +101,7 @@ bool ParseDeltDump(Parser* p)
         if (NextLineStartsWith(p, kToneSetKinds[set].label))
             return ParseToneLine(p, set);
     }
-    for (int piece = 0; piece < 3; ++piece) {
-        if (NextLineStartsWith(p, ChoiceAt("ACTPSDds=\0ACTATPds=\0HLINSCds=\0", piece)))
-            return ParseSummaryLine(p);
-    }
+    if (NextLineStartsWith(p, "ACT") || NextLineStartsWith(p, "HLINSC"))
+        return ParseSummaryLine(p);
     return Fail(p, p->lineNumber + 1, "expected the first line of a kelvorn report%s", p->next == p->end ? kAtEnd : "");
 }

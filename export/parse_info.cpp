@@ -136,9 +136,8 @@ static const int kEarlierQuarter = 5;
 static bool ParseStateSummary(Parser* p, StateSummary* state, bool* detailFollows)
 {
     Line line;
-    if (!TakeLine(p, &line, "a status line"))
-        return false;
-    int status = Choose(p, WholeLine(line), "Status: Showtime\0Status: Idle\0Status: HandShake\0");
+    Capture word[kMaxCaptures];
+    int status = Expect(p, "Status: %s", nullptr, word) ? Choose(p, word[0].text, "Showtime\0Idle\0HandShake\0") : -1;
     if (status < 0 || !ExpectBlank(p))
         return false;
     state->status = ChoiceAt("showtime\0idle\0handshake\0", status);
@@ -146,7 +145,7 @@ static bool ParseStateSummary(Parser* p, StateSummary* state, bool* detailFollow
         *detailFollows = status == 2 || NextLineIsBlank(p);
         return !*detailFollows || ExpectBlank(p);
     }
-    if (!TakeLine(p, &line, "the channel line"))
+    if (!TakeLine(p, &line, "channel:%s", nullptr))
         return false;
     int channel = Choose(p, WholeLine(line), "--\0channel:Fast\0channel:Interleave\0");
     if (channel <= 0)
@@ -213,12 +212,17 @@ static bool ParseLineDetail(Parser* p, LineDetail* line)
     return true;
 }
 
-// A period's title, then its five counters.
-static bool ParsePeriod(Parser* p, int period, ErrorBlock* block)
+// A period's title, then its five counters. The earlier 15-minute blocks
+// are labelled with their place, `quarter` 15 minutes back.
+static bool ParsePeriod(Parser* p, int period, int quarter, ErrorBlock* block)
 {
     const PeriodTitle& title = kPeriods[period];
     Capture values[kMaxCaptures];
-    if (!Expect(p, title.format, nullptr, values) || (period == kEarlierQuarter && !Expect(p, "", nullptr, nullptr)))
+    if (!Expect(p, title.format, nullptr, values))
+        return false;
+    if (period == kEarlierQuarter && (values[0].value != 15 * quarter || values[1].value != 15 * quarter - 15))
+        return Fail(p, p->lineNumber, "expected the interval [-%d mins to -%d mins]", 15 * quarter, 15 * quarter - 15);
+    if (period == kEarlierQuarter && !Expect(p, "", nullptr, nullptr))
         return false;
     double seconds = title.secondsPer[0] != 0 ? 0 : 900;
     for (int i = 0; i < 3 && title.secondsPer[i] != 0; ++i)
@@ -234,34 +238,26 @@ static bool ParsePeriod(Parser* p, int period, ErrorBlock* block)
     return true;
 }
 
-// The totals, the two days and the current 15 minutes, then the earlier
-// 15-minute blocks: the one before, then each labelled with its place.
+// The periods in the order printed: the whole time, the two days and the
+// current 15 minutes, then the earlier 15-minute blocks that the driver
+// holds: the one before, then each labelled with its place.
 static bool ParseHistory(Parser* p, ErrorHistory* history)
 {
     ErrorBlocks& quarters = history->intervals;
-    ErrorBlock* fixed[] = {&history->total, &history->currentDay, &history->previousDay, &quarters.blocks[0]};
+    ErrorBlock* days[] = {&history->total, &history->currentDay, &history->previousDay};
     if (!Expect(p, "", nullptr, nullptr))
         return false;
-    for (int i = 0; i < 4; ++i) {
-        if (!ParsePeriod(p, i, fixed[i]))
-            return false;
-    }
-    quarters.count = 1;
-    if (NextLineStartsWith(p, "Previous 15 mins") && !ParsePeriod(p, 4, &quarters.blocks[quarters.count++]))
-        return false;
-    for (; quarters.count > 1 && NextLineStartsWith(p, "15 mins interval "); ++quarters.count) {
-        Line line;
-        Capture minutes[kMaxCaptures];
-        int i = quarters.count;
-        if (i == kMaxIntervals)
+    for (int i = 0;; ++i) {
+        int quarter = i - 3;
+        if (quarter > 0 && !NextLineStartsWith(p, quarter == 1 ? "Previous 15 mins" : "15 mins interval "))
+            return true;
+        if (quarter == kMaxIntervals)
             return Fail(p, p->lineNumber + 1, "expected no more than %d %s", kMaxIntervals, "15-minute intervals");
-        if (PeekLine(p, &line) && MatchPattern(line.at, line.end, kPeriods[kEarlierQuarter].format, minutes) &&
-            (minutes[0].value != 15 * i || minutes[1].value != 15 * i - 15))
-            return Fail(p, line.number, "expected the interval [-%d mins to -%d mins]", 15 * i, 15 * i - 15);
-        if (!ParsePeriod(p, kEarlierQuarter, &quarters.blocks[i]))
+        if (!ParsePeriod(p, i < kEarlierQuarter ? i : kEarlierQuarter, quarter,
+                         quarter < 0 ? days[i] : &quarters.blocks[quarter]))
             return false;
+        quarters.count = quarter + 1;
     }
-    return true;
 }
 
 // --state prints the summary alone, --show adds the line detail and --stats
@@ -271,21 +267,13 @@ static bool ParseHistory(Parser* p, ErrorHistory* history)
 bool ParseInfoReport(Parser* p)
 {
     ExportDocument* doc = p->doc;
-    memset(&doc->state, 0, sizeof doc->state);
-    doc->state.present = true;
     bool detailFollows = false;
     if (!Expect(p, "kelvorn: ADSL driver and PHY status", nullptr, nullptr) ||
-        !ParseStateSummary(p, &doc->state, &detailFollows))
+        !ParseStateSummary(p, Renew(&doc->state), &detailFollows))
         return false;
     if (!detailFollows && !NextLineStartsWith(p, kPowerStatePrefix))
         return true;
-    memset(&doc->line, 0, sizeof doc->line);
-    doc->line.present = true;
-    if (!ParseLineDetail(p, &doc->line))
+    if (!ParseLineDetail(p, Renew(&doc->line)))
         return false;
-    if (!NextLineIsBlank(p))
-        return true;
-    memset(&doc->history, 0, sizeof doc->history);
-    doc->history.present = true;
-    return ParseHistory(p, &doc->history);
+    return !NextLineIsBlank(p) || ParseHistory(p, Renew(&doc->history));
 }

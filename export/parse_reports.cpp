@@ -11,17 +11,16 @@ static const struct {
     {"kelvorn: ADSL driver and PHY status", ParseInfoReport},
     {"DELT: ", ParseDeltStatus},
     {"ERROR!You must starting DELT test first.", ParseDeltStatus},
-    {"ADSL FirmwareVersion : ", ParseFirmwareVersion},
-    {"ADSL DRV: version - ", ParseDriverVersion},
-    {"kelvorn version - QOR v", ParsePlatformVersion},
+    {"ADSL FirmwareVersion : ", ParseVersions},
+    {"ADSL DRV: version - ", ParseVersions},
+    {"kelvorn version - QOR v", ParseVersions},
 };
 
 // What kelvorn prints when a command failed; its figures are incomplete.
 static const char kFailures[] =
-    "start adsl delt fail.\0Get fwversion failed\0Get driverversion failed\0Get version failed\0"
-    "Ambiguous command!see cmd help\0Too many options\0Invalid option\0ERROR: failed to open \0";
+    "start adsl delt fail.\0Get \0Ambiguous command!\0Too many options\0Invalid option\0ERROR: failed to open \0";
 
-static bool ParseNextReport(Parser* p)
+bool ParseNextReport(Parser* p)
 {
     for (const auto& report : kReports) {
         if (NextLineStartsWith(p, report.start))
@@ -29,18 +28,7 @@ static bool ParseNextReport(Parser* p)
     }
     for (const char* failure = kFailures; *failure != '\0'; failure = ChoiceAt(failure, 1)) {
         if (NextLineStartsWith(p, failure))
-            return Fail(p, p->lineNumber + 1, "kelvorn reported a failure (\"%s\")", failure);
+            return Fail(p, p->lineNumber + 1, "kelvorn reported a failure (\"%s...\")", failure);
     }
     return ParseDeltDump(p);
-}
-
-bool ParseReports(const char* text, size_t size, ExportDocument* doc, ExportError* error)
-{
-    // Empty input is refused too: kelvorn printed no report.
-    Parser p = {text, text + size, 0, doc, error};
-    do {
-        if (!ParseNextReport(&p))
-            return false;
-    } while (p.next != p.end);
-    return true;
 }

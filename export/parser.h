@@ -14,6 +14,7 @@
 #define KELVORN_EXPORT_PARSER_H
 
 #include <cstddef>
+#include <cstring>
 
 #include "export/document.h"
 #include "export/export.h"
@@ -30,7 +31,7 @@ struct Capture {
     int32_t value;
 };
 
-enum : int { kMaxCaptures = 4 };
+enum : int { kMaxCaptures = 5 };
 
 struct Parser {
     const char* next;  // the first byte not yet read
@@ -51,9 +52,10 @@ bool PeekLine(const Parser* p, Line* line);
 bool NextLineStartsWith(const Parser* p, const char* prefix);
 bool NextLineIsBlank(const Parser* p);
 
-// Takes the next line. Fails at the end of the input (naming `expected`), on
-// a last line without its line end (the output was cut short) and on a NUL.
-bool TakeLine(Parser* p, Line* line, const char* expected);
+// Takes the next line. Fails at the end of the input (naming the pattern
+// expected there), on a last line without its line end (the output was cut
+// short) and on a NUL.
+bool TakeLine(Parser* p, Line* line, const char* pattern, const char* label);
 
 // Matches `pattern` from `at`; returns where the match ends, or null.
 const char* MatchPattern(const char* at, const char* end, const char* pattern, Capture* captures);
@@ -61,13 +63,24 @@ const char* MatchPattern(const char* at, const char* end, const char* pattern, C
 // Takes the next line and matches all of it against `pattern`; with a
 // `label`, the pattern's first text must be that label.
 bool Expect(Parser* p, const char* pattern, const char* label, Capture* captures);
-bool FailExpected(Parser* p, int line, const char* pattern, const char* label);
+// `end` follows the message: "" or kAtEnd.
+bool FailExpected(Parser* p, int line, const char* pattern, const char* label, const char* end);
 // For a field that kelvorn prints twice.
 bool FailRepeat(Parser* p);
 
 // An empty line. At the end of the input a missing one is let pass: command
 // substitution in a script eats the blank lines at the end of a report.
 bool ExpectBlank(Parser* p);
+
+// Clears a report's record for a new reading and marks it present: a later
+// report replaces an earlier one.
+template <typename Record>
+Record* Renew(Record* record)
+{
+    memset(record, 0, sizeof *record);
+    record->present = true;
+    return record;
+}
 
 TextSpan WholeLine(const Line& line);
 bool TextIs(const TextSpan& text, const char* expected);
@@ -81,11 +94,9 @@ int Choose(Parser* p, const TextSpan& text, const char* choices);
 bool ParseInfoReport(Parser* p);
 bool ParseDeltStatus(Parser* p);
 bool ParseDeltDump(Parser* p);
-bool ParseFirmwareVersion(Parser* p);
-bool ParseDriverVersion(Parser* p);
-bool ParsePlatformVersion(Parser* p);
+bool ParseVersions(Parser* p);
 
-// Parses the whole input into `doc`; false with `error` filled.
-bool ParseReports(const char* text, size_t size, ExportDocument* doc, ExportError* error);
+// Parses the report that begins on the next line into the parser's document.
+bool ParseNextReport(Parser* p);
 
 #endif
