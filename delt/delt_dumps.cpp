@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "driver/adsl_driver.h"
 #include "driver/record.h"
