@@ -1,7 +1,8 @@
 // Runs the built tool as a child process under the simulated driver and
 // collects what it did: standard output and error, the exit status, and the
 // requests the driver saw. Which build runs comes from the environment that
-// CTest sets (KELVORN_BIN, KELVORN_SIM, KELVORN_EMULATOR, KELVORN_BYTE_ORDER).
+// CTest sets (KELVORN_BIN, KELVORN_SIM, KELVORN_EMULATOR for qemu,
+// KELVORN_WRAPPER for a native wrapper such as valgrind, KELVORN_BYTE_ORDER).
 #ifndef KELVORN_TESTS_E2E_HARNESS_H
 #define KELVORN_TESTS_E2E_HARNESS_H
 
