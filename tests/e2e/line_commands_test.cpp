@@ -95,18 +95,11 @@ TEST(Begin, RejectsBeforeOpening)
     }
 }
 
-struct LineCase {
-    const char* name;
-    std::string scenario;
-    std::vector<std::string> args;
-    Expected expected;
-};
-
-class LineCommandTest : public testing::TestWithParam<LineCase> {};
+class LineCommandTest : public testing::TestWithParam<RunCase> {};
 
 TEST_P(LineCommandTest, Run)
 {
-    const LineCase& c = GetParam();
+    const RunCase& c = GetParam();
     ExpectRun(RunTool(c.scenario, c.args), c.expected);
 }
 
@@ -119,47 +112,47 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // A value that spells a command name ends begin's words, so
         // --modulation has no value and "help" never runs.
-        LineCase{"BeginModulationCutByCommandName", "", {"begin", "--modulation", "help"}, {"", "", 104, {}}},
-        LineCase{"BeginOpenFails", kMissingDevice, {"begin", "--sra", "on", "end"},
+        RunCase{"BeginModulationCutByCommandName", "", {"begin", "--modulation", "help"}, {"", "", 104, {}}},
+        RunCase{"BeginOpenFails", kMissingDevice, {"begin", "--sra", "on", "end"},
                  {kOpenFailed, "", 1, {kOpenFailedLog}}},
-        LineCase{"BeginRequestFails", "fail BEGIN EIO\n", {"begin", "--up", "end"},
+        RunCase{"BeginRequestFails", "fail BEGIN EIO\n", {"begin", "--up", "end"},
                  {"", "", 1, {kOpenLogLine, ImmediateLog("BEGIN", 0x00110000, "result=-1 errno=5")}}},
 
-        LineCase{"EndSendsNull", "", {"end"}, {"", "", 0, {kOpenLogLine, kEndLog}}},
-        LineCase{"EndIgnoresEmptyOption", "", {"end", ""}, {"", "", 0, {kOpenLogLine, kEndLog}}},
-        LineCase{"EndThenBegin", "", {"end", "begin", "--up"},
+        RunCase{"EndSendsNull", "", {"end"}, {"", "", 0, {kOpenLogLine, kEndLog}}},
+        RunCase{"EndIgnoresEmptyOption", "", {"end", ""}, {"", "", 0, {kOpenLogLine, kEndLog}}},
+        RunCase{"EndThenBegin", "", {"end", "begin", "--up"},
                  {"", "", 0, {kOpenLogLine, kEndLog, kOpenLogLine, ImmediateLog("BEGIN", 0x00110000)}}},
-        LineCase{"EndOpenFails", kMissingDevice, {"end", "end"}, {kOpenFailed, "", 1, {kOpenFailedLog}}},
-        LineCase{"EndRequestFails", "fail END EBUSY\n", {"end", "end"},
+        RunCase{"EndOpenFails", kMissingDevice, {"end", "end"}, {kOpenFailed, "", 1, {kOpenFailedLog}}},
+        RunCase{"EndRequestFails", "fail END EBUSY\n", {"end", "end"},
                  {"", "", 1, {kOpenLogLine, "END null result=-1 errno=16"}}},
 
-        LineCase{"ConnectUp", "", {"connect", "--up"}, {"", "", 0, {kOpenLogLine, kUp}}},
-        LineCase{"ConnectDown", "", {"connect", "--down"}, {"", "", 0, {kOpenLogLine, kDown}}},
+        RunCase{"ConnectUp", "", {"connect", "--up"}, {"", "", 0, {kOpenLogLine, kUp}}},
+        RunCase{"ConnectDown", "", {"connect", "--down"}, {"", "", 0, {kOpenLogLine, kDown}}},
         // Only the first option counts; the rest are not checked at all.
-        LineCase{"ConnectUpThenDown", "", {"connect", "--up", "--down"}, {"", "", 0, {kOpenLogLine, kUp}}},
-        LineCase{"ConnectDownThenUp", "", {"connect", "--down", "--up"}, {"", "", 0, {kOpenLogLine, kDown}}},
-        LineCase{"ConnectUpTwice", "", {"connect", "--up", "--up"}, {"", "", 0, {kOpenLogLine, kUp}}},
-        LineCase{"ConnectLaterValuesIgnored", "", {"connect", "--down", "--up", "x", ""},
+        RunCase{"ConnectUpThenDown", "", {"connect", "--up", "--down"}, {"", "", 0, {kOpenLogLine, kUp}}},
+        RunCase{"ConnectDownThenUp", "", {"connect", "--down", "--up"}, {"", "", 0, {kOpenLogLine, kDown}}},
+        RunCase{"ConnectUpTwice", "", {"connect", "--up", "--up"}, {"", "", 0, {kOpenLogLine, kUp}}},
+        RunCase{"ConnectLaterValuesIgnored", "", {"connect", "--down", "--up", "x", ""},
                  {"", "", 0, {kOpenLogLine, kDown}}},
         // Rejections come after the open and send nothing.
-        LineCase{"ConnectNoOption", "", {"connect"}, {"", "", 104, {kOpenLogLine}}},
-        LineCase{"ConnectEmptyOption", "", {"connect", "", "--up"}, {"", "", 104, {kOpenLogLine}}},
-        LineCase{"ConnectUpWithValue", "", {"connect", "--up", "x", "end"}, {"", "", 104, {kOpenLogLine}}},
-        LineCase{"ConnectDownWithValues", "", {"connect", "--down", "1", "2"}, {"", "", 104, {kOpenLogLine}}},
+        RunCase{"ConnectNoOption", "", {"connect"}, {"", "", 104, {kOpenLogLine}}},
+        RunCase{"ConnectEmptyOption", "", {"connect", "", "--up"}, {"", "", 104, {kOpenLogLine}}},
+        RunCase{"ConnectUpWithValue", "", {"connect", "--up", "x", "end"}, {"", "", 104, {kOpenLogLine}}},
+        RunCase{"ConnectDownWithValues", "", {"connect", "--down", "1", "2"}, {"", "", 104, {kOpenLogLine}}},
         // The open comes first, so a missing device shows before a bad value.
-        LineCase{"ConnectBadValueDeviceMissing", kMissingDevice, {"connect", "--up", "x"},
+        RunCase{"ConnectBadValueDeviceMissing", kMissingDevice, {"connect", "--up", "x"},
                  {kOpenFailed, "", 1, {kOpenFailedLog}}},
-        LineCase{"ConnectNoOptionDeviceMissing", kMissingDevice, {"connect"},
+        RunCase{"ConnectNoOptionDeviceMissing", kMissingDevice, {"connect"},
                  {kOpenFailed, "", 1, {kOpenFailedLog}}},
-        LineCase{"ConnectRequestFails", "fail CONNECT EIO\n", {"connect", "--down", "end"},
+        RunCase{"ConnectRequestFails", "fail CONNECT EIO\n", {"connect", "--down", "end"},
                  {"", "", 1, {kOpenLogLine, ImmediateLog("CONNECT", 0, "result=-1 errno=5")}}},
 
-        LineCase{"ConfigureAlone", kMissingDevice, {"configure"}, {"", "", 0, {}}},
-        LineCase{"ConfigureTakesAnything", kMissingDevice,
+        RunCase{"ConfigureAlone", kMissingDevice, {"configure"}, {"", "", 0, {}}},
+        RunCase{"ConfigureTakesAnything", kMissingDevice,
                  {"configure", "--modulation", "A", "x", "--bitswap", "--sra", "on", "--sra", "on", ""},
                  {"", "", 0, {}}},
-        LineCase{"ConfigureThenEnd", "", {"configure", "--modulation", "a", "end"},
+        RunCase{"ConfigureThenEnd", "", {"configure", "--modulation", "a", "end"},
                  {"", "", 0, {kOpenLogLine, kEndLog}}}),
-    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

@@ -53,18 +53,11 @@ const char kAfterNul[] =
 // are what it prints.
 const char kUnwritten[] = "reply GET_VERSION\nreply GET_DRV_VERSION\n";
 
-struct VersionCase {
-    const char* name;
-    std::string scenario;
-    std::vector<std::string> args;
-    Expected expected;
-};
-
-class VersionCommandTest : public testing::TestWithParam<VersionCase> {};
+class VersionCommandTest : public testing::TestWithParam<RunCase> {};
 
 TEST_P(VersionCommandTest, Run)
 {
-    const VersionCase& c = GetParam();
+    const RunCase& c = GetParam();
     ExpectRun(RunTool(c.scenario, c.args), c.expected);
 }
 
@@ -76,77 +69,77 @@ const std::vector<std::string> kOpenFailedLog = {"open /dev/adsl0 errno=2"};
 INSTANTIATE_TEST_SUITE_P(
     Texts, VersionCommandTest,
     testing::Values(
-        VersionCase{"FirmwareNormal", kNormal, {"fwversion"},
+        RunCase{"FirmwareNormal", kNormal, {"fwversion"},
                     {"ADSL FirmwareVersion : FW2.7.14 \nADSL DRV: version : FW2.7.14\n", "", 0, kVersionRequest}},
-        VersionCase{"PlatformNormal", kNormal, {"version"}, {"kelvorn version - QOR v3.2.1\n", "", 0, kVersionRequest}},
-        VersionCase{"DriverNormal", kNormal, {"driverversion"},
+        RunCase{"PlatformNormal", kNormal, {"version"}, {"kelvorn version - QOR v3.2.1\n", "", 0, kVersionRequest}},
+        RunCase{"DriverNormal", kNormal, {"driverversion"},
                     {"ADSL DRV: version - 1.06.3\n", "", 0, kDriverVersionRequest}},
-        VersionCase{"EmptyOptionIgnored", kNormal, {"version", ""},
+        RunCase{"EmptyOptionIgnored", kNormal, {"version", ""},
                     {"kelvorn version - QOR v3.2.1\n", "", 0, kVersionRequest}},
         // Each command sends its own request, also for the same record.
-        VersionCase{"AllThreeInARow", kNormal, {"fwversion", "version", "driverversion"},
+        RunCase{"AllThreeInARow", kNormal, {"fwversion", "version", "driverversion"},
                     {"ADSL FirmwareVersion : FW2.7.14 \nADSL DRV: version : FW2.7.14\n"
                      "kelvorn version - QOR v3.2.1\n"
                      "ADSL DRV: version - 1.06.3\n",
                      "", 0,
                      {kOpenLogLine, kVersionLog, kOpenLogLine, kVersionLog, kOpenLogLine, kDriverVersionLog}}},
 
-        VersionCase{"FirmwareEmpty", kEmpty, {"fwversion"},
+        RunCase{"FirmwareEmpty", kEmpty, {"fwversion"},
                     {"ADSL FirmwareVersion :  \nADSL DRV: version : \n", "", 0, kVersionRequest}},
-        VersionCase{"PlatformEmpty", kEmpty, {"version"}, {"kelvorn version - QOR v\n", "", 0, kVersionRequest}},
-        VersionCase{"DriverEmpty", kEmpty, {"driverversion"}, {"ADSL DRV: version - \n", "", 0, kDriverVersionRequest}},
+        RunCase{"PlatformEmpty", kEmpty, {"version"}, {"kelvorn version - QOR v\n", "", 0, kVersionRequest}},
+        RunCase{"DriverEmpty", kEmpty, {"driverversion"}, {"ADSL DRV: version - \n", "", 0, kDriverVersionRequest}},
 
-        VersionCase{"FirmwareFillsField", kFull, {"fwversion"},
+        RunCase{"FirmwareFillsField", kFull, {"fwversion"},
                     {"ADSL FirmwareVersion : FIRMWARE9 \nADSL DRV: version : FIRMWARE9\n", "", 0, kVersionRequest}},
-        VersionCase{"PlatformFillsField", kFull, {"version"},
+        RunCase{"PlatformFillsField", kFull, {"version"},
                     {"kelvorn version - QOR vPLATFORM10\n", "", 0, kVersionRequest}},
-        VersionCase{"DriverFillsField", kFull, {"driverversion"},
+        RunCase{"DriverFillsField", kFull, {"driverversion"},
                     {"ADSL DRV: version - DRIVER-V9\n", "", 0, kDriverVersionRequest}},
 
-        VersionCase{"FirmwareLongest", kLongest, {"fwversion"},
+        RunCase{"FirmwareLongest", kLongest, {"fwversion"},
                     {"ADSL FirmwareVersion : ABCDEFGH \nADSL DRV: version : ABCDEFGH\n", "", 0, kVersionRequest}},
-        VersionCase{"PlatformLongest", kLongest, {"version"},
+        RunCase{"PlatformLongest", kLongest, {"version"},
                     {"kelvorn version - QOR v123456789\n", "", 0, kVersionRequest}},
-        VersionCase{"DriverLongest", kLongest, {"driverversion"},
+        RunCase{"DriverLongest", kLongest, {"driverversion"},
                     {"ADSL DRV: version - 87654321\n", "", 0, kDriverVersionRequest}},
 
-        VersionCase{"FirmwareStopsAtNul", kAfterNul, {"fwversion"},
+        RunCase{"FirmwareStopsAtNul", kAfterNul, {"fwversion"},
                     {"ADSL FirmwareVersion : FW \nADSL DRV: version : FW\n", "", 0, kVersionRequest}},
-        VersionCase{"PlatformStopsAtNul", kAfterNul, {"version"},
+        RunCase{"PlatformStopsAtNul", kAfterNul, {"version"},
                     {"kelvorn version - QOR v1.0\n", "", 0, kVersionRequest}},
-        VersionCase{"DriverStopsAtNul", kAfterNul, {"driverversion"},
+        RunCase{"DriverStopsAtNul", kAfterNul, {"driverversion"},
                     {"ADSL DRV: version - 2\n", "", 0, kDriverVersionRequest}},
 
-        VersionCase{"FirmwareUnwritten", kUnwritten, {"fwversion"},
+        RunCase{"FirmwareUnwritten", kUnwritten, {"fwversion"},
                     {"ADSL FirmwareVersion :  \nADSL DRV: version : \n", "", 0, kVersionRequest}},
-        VersionCase{"PlatformUnwritten", kUnwritten, {"version"},
+        RunCase{"PlatformUnwritten", kUnwritten, {"version"},
                     {"kelvorn version - QOR v\n", "", 0, kVersionRequest}},
-        VersionCase{"DriverUnwritten", kUnwritten, {"driverversion"},
+        RunCase{"DriverUnwritten", kUnwritten, {"driverversion"},
                     {"ADSL DRV: version - \n", "", 0, kDriverVersionRequest}}),
-    [](const testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, VersionCommandTest,
     testing::Values(
         // A failure ends the line: the command after it does not run.
-        VersionCase{"FirmwareRequestFails", "fail GET_VERSION EIO\n", {"fwversion", "driverversion"},
+        RunCase{"FirmwareRequestFails", "fail GET_VERSION EIO\n", {"fwversion", "driverversion"},
                     {"Get fwversion failed\n", "", 1, {kOpenLogLine, "GET_VERSION length=19 buffer result=-1 errno=5"}}},
-        VersionCase{"PlatformRequestFails", "fail GET_VERSION EIO\n", {"version", "driverversion"},
+        RunCase{"PlatformRequestFails", "fail GET_VERSION EIO\n", {"version", "driverversion"},
                     {"Get version failed\n", "", 1, {kOpenLogLine, "GET_VERSION length=19 buffer result=-1 errno=5"}}},
-        VersionCase{"DriverRequestFails", "fail GET_DRV_VERSION ENODEV\n", {"driverversion", "version"},
+        RunCase{"DriverRequestFails", "fail GET_DRV_VERSION ENODEV\n", {"driverversion", "version"},
                     {"Get driverversion failed\n", "", 1,
                      {kOpenLogLine, "GET_DRV_VERSION length=9 buffer result=-1 errno=19"}}},
         // What was printed before the failure stays printed.
-        VersionCase{"FailureAfterOutput", std::string(kNormal) + "fail GET_DRV_VERSION EIO\n", {"version", "driverversion"},
+        RunCase{"FailureAfterOutput", std::string(kNormal) + "fail GET_DRV_VERSION EIO\n", {"version", "driverversion"},
                     {"kelvorn version - QOR v3.2.1\nGet driverversion failed\n", "", 1,
                      {kOpenLogLine, kVersionLog, kOpenLogLine, "GET_DRV_VERSION length=9 buffer result=-1 errno=5"}}},
-        VersionCase{"FirmwareOpenFails", "open fail ENOENT\n", {"fwversion", "version"},
+        RunCase{"FirmwareOpenFails", "open fail ENOENT\n", {"fwversion", "version"},
                     {kOpenFailed, "", 1, kOpenFailedLog}},
-        VersionCase{"PlatformOpenFails", "open fail ENOENT\n", {"version", "fwversion"},
+        RunCase{"PlatformOpenFails", "open fail ENOENT\n", {"version", "fwversion"},
                     {kOpenFailed, "", 1, kOpenFailedLog}},
-        VersionCase{"DriverOpenFails", "open fail ENOENT\n", {"driverversion", "version"},
+        RunCase{"DriverOpenFails", "open fail ENOENT\n", {"driverversion", "version"},
                     {kOpenFailed, "", 1, kOpenFailedLog}}),
-    [](const testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The ready scenario with a router's version texts.
 TEST(VersionScenario, PrintsItsTexts)
