@@ -53,4 +53,22 @@ struct Expected {
 
 void ExpectRun(const ToolRun& run, const Expected& expected);
 
+// One row of a table of runs: the driver's answers, the command line, and
+// what the run must give.
+struct RunCase {
+    const char* name;
+    std::string scenario;
+    std::vector<std::string> args;
+    Expected expected;
+};
+
+// Names each case of a parameterised table after its `name`.
+struct CaseName {
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        return info.param.name;
+    }
+};
+
 #endif
