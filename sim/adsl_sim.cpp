@@ -19,7 +19,6 @@ namespace {
 const char kDevicePath[] = "/dev/adsl0";
 const size_t kMaxReply = 8192;
 const int kMaxDevices = 64;
-const int kMaxFailingSizes = 8;
 
 enum ArgumentKind { ARG_NULL, ARG_IMMEDIATE, ARG_BUFFER };
 
@@ -67,9 +66,6 @@ struct Scenario {
     Reply replies[kRequestCount];
     int devices[kMaxDevices];
     int deviceCount;
-    // Heap requests of these sizes fail, to stand for a router out of memory.
-    size_t failingSizes[kMaxFailingSizes];
-    int failingSizeCount;
     // A broken driver: random bytes in every buffer, random failures.
     bool garbage;
     uint32_t garbageState;
@@ -285,17 +281,6 @@ void ParseLine(int line, char* text, Reply** current)
         g_scenario.uptime = strtol(rest, nullptr, 0);
         return;
     }
-    if (strcmp(keyword, "nomem") == 0) {
-        char* word = strtok(rest, " \t");
-        char* end = nullptr;
-        unsigned long size = word ? strtoul(word, &end, 0) : 0;
-        if (word == nullptr || *end != '\0' || size == 0)
-            Die(line, "nomem takes a size in bytes", word ? word : "");
-        if (g_scenario.failingSizeCount == kMaxFailingSizes)
-            Die(line, "too many nomem sizes", word);
-        g_scenario.failingSizes[g_scenario.failingSizeCount++] = size;
-        return;
-    }
     if (strcmp(keyword, "reply") == 0 || strcmp(keyword, "fail") == 0) {
         char* name = strtok(rest, " \t");
         int index = name ? FindRequest(name) : -1;
@@ -456,21 +441,6 @@ int InterceptIoctl(const char* realName, int fd, unsigned long code, void* argum
     return realIoctl(fd, code, argument);
 }
 
-// Only what the scenario already holds: loading it here would allocate.
-bool AllocationFails(size_t count, size_t size)
-{
-    if (!g_scenario.active)
-        return false;
-    size_t total;
-    if (__builtin_mul_overflow(count, size, &total))
-        return false;
-    for (int i = 0; i < g_scenario.failingSizeCount; ++i) {
-        if (total == g_scenario.failingSizes[i])
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 extern "C" {
@@ -502,29 +472,6 @@ int __ioctl_time64(int fd, unsigned long code, ...)
     void* argument = va_arg(args, void*);
     va_end(args);
     return InterceptIoctl("__ioctl_time64", fd, code, argument);
-}
-
-// The tool takes its larger records with calloc. Everything else in the
-// process allocates through here too, and goes through to the C library.
-void* calloc(size_t count, size_t size) noexcept
-{
-    if (AllocationFails(count, size)) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    using Calloc = void* (*)(size_t, size_t);
-    static Calloc realCalloc;
-    static bool resolving;
-    if (realCalloc == nullptr) {
-        // The lookup may itself ask for memory; the C library's dynamic
-        // linker copes with none.
-        if (resolving)
-            return nullptr;
-        resolving = true;
-        realCalloc = RealFunction<Calloc>("calloc");
-        resolving = false;
-    }
-    return realCalloc(count, size);
 }
 
 int sysinfo(struct sysinfo* info) noexcept

@@ -34,18 +34,11 @@ const std::vector<std::string> kZeroDumpRequests = {
 
 const char kCompleted[] = "reply DELT_STATUS\ni8 0 1\n";
 
-struct DeltCase {
-    const char* name;
-    std::string scenario;
-    std::vector<std::string> args;
-    Expected expected;
-};
-
-class DeltCommandTest : public testing::TestWithParam<DeltCase> {};
+class DeltCommandTest : public testing::TestWithParam<RunCase> {};
 
 TEST_P(DeltCommandTest, Run)
 {
-    const DeltCase& c = GetParam();
+    const RunCase& c = GetParam();
     ExpectRun(RunTool(c.scenario, c.args), c.expected);
 }
 
@@ -53,35 +46,35 @@ INSTANTIATE_TEST_SUITE_P(
     Options, DeltCommandTest,
     testing::Values(
         // The device is opened before any option is looked at.
-        DeltCase{"NoOption", kCompleted, {"delt"}, {"", "", 104, {kOpenLogLine}}},
-        DeltCase{"EmptyOption", kCompleted, {"delt", ""}, {"", "", 104, {kOpenLogLine}}},
-        DeltCase{"StartTakesNoValue", kCompleted, {"delt", "--start", "now"}, {"", "", 104, {kOpenLogLine}}},
-        DeltCase{"StatusTakesNoValue", kCompleted, {"delt", "--status", "now"}, {"", "", 104, {kOpenLogLine}}},
-        DeltCase{"Start", kCompleted, {"delt", "--start"}, {"", "", 0, {kOpenLogLine, kStart}}},
-        DeltCase{"StartFails", "fail DELT_START EIO\n", {"delt", "--start"},
+        RunCase{"NoOption", kCompleted, {"delt"}, {"", "", 104, {kOpenLogLine}}},
+        RunCase{"EmptyOption", kCompleted, {"delt", ""}, {"", "", 104, {kOpenLogLine}}},
+        RunCase{"StartTakesNoValue", kCompleted, {"delt", "--start", "now"}, {"", "", 104, {kOpenLogLine}}},
+        RunCase{"StatusTakesNoValue", kCompleted, {"delt", "--status", "now"}, {"", "", 104, {kOpenLogLine}}},
+        RunCase{"Start", kCompleted, {"delt", "--start"}, {"", "", 0, {kOpenLogLine, kStart}}},
+        RunCase{"StartFails", "fail DELT_START EIO\n", {"delt", "--start"},
                  {"start adsl delt fail.\n", "", 1, {kOpenLogLine, "DELT_START null result=-1 errno=5"}}},
-        DeltCase{"StatusFails", "fail DELT_STATUS EBUSY\n", {"delt", "--status"},
+        RunCase{"StatusFails", "fail DELT_STATUS EBUSY\n", {"delt", "--status"},
                  {"", "", 1, {kOpenLogLine, "DELT_STATUS length=1 buffer result=-1 errno=16"}}},
         // Only the first option counts.
-        DeltCase{"StartThenStatus", kCompleted, {"delt", "--start", "--status"}, {"", "", 0, {kOpenLogLine, kStart}}},
-        DeltCase{"StatusThenStart", kCompleted, {"delt", "--status", "--start", "x"},
+        RunCase{"StartThenStatus", kCompleted, {"delt", "--start", "--status"}, {"", "", 0, {kOpenLogLine, kStart}}},
+        RunCase{"StatusThenStart", kCompleted, {"delt", "--status", "--start", "x"},
                  {"DELT: Completed.\n", "", 0, {kOpenLogLine, kStatus}}},
-        DeltCase{"ShowThenStart", "", {"delt", "--show", "--start"}, {kZeroDump, "", 0, kZeroDumpRequests}},
+        RunCase{"ShowThenStart", "", {"delt", "--show", "--start"}, {kZeroDump, "", 0, kZeroDumpRequests}},
         // The empty word is an option of its own, so --show has no value.
-        DeltCase{"ShowThenEmptyWord", "", {"delt", "--show", ""}, {kZeroDump, "", 0, kZeroDumpRequests}},
-        DeltCase{"ShowTwoNames", "", {"delt", "--show", "qln", "snr"}, {kAmbiguous, "", 104, {kOpenLogLine}}},
-        DeltCase{"ShowSameNameTwice", "", {"delt", "--show", "gains", "gains"}, {kAmbiguous, "", 104, {kOpenLogLine}}},
-        DeltCase{"ShowIsCaseSensitive", "", {"delt", "--show", "QLN"}, {kAmbiguous, "", 104, {kOpenLogLine}}},
-        DeltCase{"ShowPrefixOfAName", "", {"delt", "--show", "hlinsc"}, {kAmbiguous, "", 104, {kOpenLogLine}}},
-        DeltCase{"ShowUnknownName", "", {"delt", "--show", "psd"}, {kAmbiguous, "", 104, {kOpenLogLine}}},
+        RunCase{"ShowThenEmptyWord", "", {"delt", "--show", ""}, {kZeroDump, "", 0, kZeroDumpRequests}},
+        RunCase{"ShowTwoNames", "", {"delt", "--show", "qln", "snr"}, {kAmbiguous, "", 104, {kOpenLogLine}}},
+        RunCase{"ShowSameNameTwice", "", {"delt", "--show", "gains", "gains"}, {kAmbiguous, "", 104, {kOpenLogLine}}},
+        RunCase{"ShowIsCaseSensitive", "", {"delt", "--show", "QLN"}, {kAmbiguous, "", 104, {kOpenLogLine}}},
+        RunCase{"ShowPrefixOfAName", "", {"delt", "--show", "hlinsc"}, {kAmbiguous, "", 104, {kOpenLogLine}}},
+        RunCase{"ShowUnknownName", "", {"delt", "--show", "psd"}, {kAmbiguous, "", 104, {kOpenLogLine}}},
         // Each delt on the line opens the device anew; a failure ends the line.
-        DeltCase{"ChainedCommands", kCompleted, {"delt", "--start", "delt", "--status"},
+        RunCase{"ChainedCommands", kCompleted, {"delt", "--start", "delt", "--status"},
                  {"DELT: Completed.\n", "", 0, {kOpenLogLine, kStart, kOpenLogLine, kStatus}}},
-        DeltCase{"FailureEndsTheLine", "fail DELT_START EIO\n", {"delt", "--start", "delt", "--status"},
+        RunCase{"FailureEndsTheLine", "fail DELT_START EIO\n", {"delt", "--start", "delt", "--status"},
                  {"start adsl delt fail.\n", "", 1, {kOpenLogLine, "DELT_START null result=-1 errno=5"}}},
-        DeltCase{"AmbiguityEndsTheLine", kCompleted, {"delt", "--show", "a", "b", "delt", "--status"},
+        RunCase{"AmbiguityEndsTheLine", kCompleted, {"delt", "--show", "a", "b", "delt", "--status"},
                  {kAmbiguous, "", 104, {kOpenLogLine}}}),
-    [](const testing::TestParamInfo<DeltCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(DeltStatus, StateByteToText)
 {

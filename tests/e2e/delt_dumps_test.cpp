@@ -229,26 +229,6 @@ TEST(DeltShow, FailedRequestOfOneDataSetPrintsNothing)
     }
 }
 
-// A per-tone record that cannot be had from the heap counts as a failed
-// request: nothing of it is printed, its request is not sent, and no later
-// data set is asked for.
-TEST(DeltShow, NoMemoryForARecordIsAFailedRequest)
-{
-    const struct {
-        int size;
-        int stopsAt;  // index of the first data set that needs it
-    } cases[] = {{4104, 3}, {2052, 4}, {514, 6}, {1026, 7}};
-    std::vector<std::string> texts = Texts(2);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.size);
-        std::string scenario = FilledRecords() + Counts(2) + "nomem " + std::to_string(c.size) + "\n";
-        ExpectRun(RunTool(scenario, {"delt", "--show"}),
-                  {Concatenated(texts, c.stopsAt), "", 1, DumpRequests(c.stopsAt)});
-        const char* alone = kDataSets[c.stopsAt].name;
-        ExpectRun(RunTool(scenario, {"delt", "--show", alone}), {"", "", 1, {kOpenLogLine}});
-    }
-}
-
 struct LineCase {
     const char* name;  // the data set
     std::string scenario;

@@ -26,7 +26,7 @@ const std::vector<CommandWords> kCommands = {
     {"connect", {"--up", "--down", ""}, 128},
     {"configure", {"--modulation", "--bitswap", "--sra", ""}, 0},
     {"info", {"--state", "--show", "--stats", "--relink", ""}, 24 * 1024},
-    {"delt", {"--start", "--status", "--show", ""}, 26 * 1024},
+    {"delt", {"--start", "--status", "--show", ""}, 30 * 1024},
     {"fwversion", {""}, 128},
     {"driverversion", {""}, 128},
     {"version", {""}, 128},

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "delt/delt_command.h"
 #include "driver/adsl_driver.h"
 #include "fake_system.h"
 #include "version/version_commands.h"
@@ -45,6 +46,48 @@ TEST(DriverVersion, NoMemoryFailsLikeTheRequest)
     EXPECT_EQ(status, RET_DRIVER_ERROR);
     EXPECT_EQ(out, "Get driverversion failed\n");
     EXPECT_TRUE(g_fakeSystem.requests.empty());
+}
+
+// delt --show with the given value, or none; returns the status and the output.
+int32_t ShowWithoutHeap(const char* value, std::string* out)
+{
+    OptionArg options[MAX_OPTIONS] = {};
+    options[0].name = "--show";
+    if (value != nullptr) {
+        options[0].values[0] = value;
+        options[0].valueCount = 1;
+    }
+    g_fakeSystem = FakeSystem();
+    g_fakeSystem.heapEmpty = true;
+    testing::internal::CaptureStdout();
+    int32_t status = QOR_KELVORN_DeltProc(options, 1);
+    *out = testing::internal::GetCapturedStdout();
+    g_fakeSystem.heapEmpty = false;
+    return status;
+}
+
+// The per-tone records come from the heap; the small ones do not.
+TEST(DeltShow, NoMemoryForAPerToneRecordFailsLikeItsRequest)
+{
+    for (const char* name : {"hlin", "qln", "snr", "bits", "gains"}) {
+        SCOPED_TRACE(name);
+        std::string out;
+        EXPECT_EQ(ShowWithoutHeap(name, &out), RET_DRIVER_ERROR);
+        EXPECT_EQ(out, "");
+        EXPECT_TRUE(g_fakeSystem.requests.empty());
+    }
+}
+
+TEST(DeltShow, NoMemoryEndsTheFullDumpAtTheFirstPerToneRecord)
+{
+    std::string out;
+    EXPECT_EQ(ShowWithoutHeap(nullptr, &out), RET_DRIVER_ERROR);
+    // The fake driver writes nothing into the cleared records.
+    EXPECT_EQ(out, "ACTPSDds=0,ACTPSDus=0,ACTATPds=0,ACTATPus=0,HLINSCds=0\n");
+    const unsigned long sent[] = {ADSL_IOC_GET_ACTPSD, ADSL_IOC_GET_ACTATP, ADSL_IOC_GET_HLINSC};
+    ASSERT_EQ(g_fakeSystem.requests.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(g_fakeSystem.requests[i].code, sent[i]) << "request " << i;
 }
 
 }  // namespace
