@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "SNR (dB):           6.1                 -0.8                 \n"}}},
         VariedCase{"InfiniteFloat", "f32 52 inf\n",
                    {{"Pwr(dBm):           19.8                ", "Pwr(dBm):           inf                 "}}}),
-    [](const testing::TestParamInfo<VariedCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(LineDetail, ModeNamesOfEachOption)
 {

@@ -1,0 +1,6 @@
+# The fuzz targets: the whole command line, and one per record printer.
+set(KELVORN_FUZZ_RECORDS state_summary)
+set(KELVORN_FUZZ_TARGETS fuzz_command_line)
+foreach(record ${KELVORN_FUZZ_RECORDS})
+  list(APPEND KELVORN_FUZZ_TARGETS fuzz_record_${record})
+endforeach()
