@@ -22,7 +22,7 @@ struct ErrPeriod {
 static const ErrPeriod kErrPeriods[] = {
     {"\nTotal time = %d hours %d mins %d secs\n", kErrHistoryTotals},
     {"Latest 1 day time = %d hours %d mins %d secs\n", kErrHistoryCurrentDay},
-    // Only whole days move to the previous one, so its title shows the hours alone.
+    // The previous day is either not there yet or a whole day: 0 or 24 hours.
     {"Previous 1 day time = %d hours 0 mins 0 secs\n", kErrHistoryPreviousDay},
 };
 
@@ -50,8 +50,8 @@ void PrintErrHistory(const unsigned char* record, int32_t uptimeSeconds)
         PrintErrCounterBlock(record, kErrPeriods[i].block);
     }
 
-    // Entries 0 to the count are printed; a count above 95 would name entries
-    // beyond the table, so the last one is printed at most.
+    // Entries 0 to the count are printed. A count above 95 names entries
+    // beyond the 96 the record holds; those are left out.
     uint32_t last = ReadU16(record, kErrHistoryIntervalCount);
     if (last > kErrHistoryIntervalEntries - 1)
         last = kErrHistoryIntervalEntries - 1;
