@@ -1,5 +1,5 @@
-// Every ready scenario loads in the simulator and gives a state summary; the
-// line-test ones answer as their names say.
+// Every ready scenario loads in the simulator and gives a state summary, the
+// longest report runs through, and the line-test ones answer as their names say.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -24,10 +24,13 @@ TEST(ReadyScenarios, EachLoadsAndAnswers)
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        ToolRun run = RunTool(ReadFile(ScenarioDir() + "/" + name), {"info", "--state"});
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out.rfind("kelvorn: ADSL driver and PHY status\nStatus: ", 0), 0u) << run.out;
+        for (const char* option : {"--state", "--stats"}) {
+            SCOPED_TRACE(option);
+            ToolRun run = RunTool(ReadFile(ScenarioDir() + "/" + name), {"info", option});
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.out.rfind("kelvorn: ADSL driver and PHY status\nStatus: ", 0), 0u) << run.out;
+        }
     }
 }
 

@@ -23,8 +23,21 @@ void PrintState(const unsigned char* record, uint8_t variant)
     PrintStateSummary(record, static_cast<InfoOption>(variant % 3));
 }
 
+void PrintDetail(const unsigned char* record, uint8_t variant)
+{
+    PrintLineDetail(record, variant % 2 == 0 ? INFO_SHOW : INFO_STATS);
+}
+
+void PrintHistory(const unsigned char* record, uint8_t variant)
+{
+    // The byte repeated in all four makes uptimes of every size, negative ones too.
+    PrintErrHistory(record, static_cast<int32_t>(variant * 0x01010101u));
+}
+
 const RecordTarget kTargets[] = {
     {"state_summary", kLineStateRecordSize, PrintState},
+    {"line_detail", kLineInfoRecordSize, PrintDetail},
+    {"err_history", kErrHistoryRecordSize, PrintHistory},
 };
 
 const RecordTarget* Selected()

@@ -38,5 +38,7 @@ extern "C" void* __real_calloc(size_t count, size_t size);
 
 extern "C" void* __wrap_calloc(size_t count, size_t size)
 {
-    return g_fakeSystem.heapEmpty ? nullptr : __real_calloc(count, size);
+    if (g_fakeSystem.heapEmpty || (g_fakeSystem.failingSize != 0 && count * size == g_fakeSystem.failingSize))
+        return nullptr;
+    return __real_calloc(count, size);
 }

@@ -4,6 +4,7 @@
 #ifndef KELVORN_TESTS_UNIT_FAKE_SYSTEM_H
 #define KELVORN_TESTS_UNIT_FAKE_SYSTEM_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct FakeSystem {
     std::vector<FakeRequest> requests;
     // While set, every calloc of the code under test fails.
     bool heapEmpty = false;
+    // While not 0, a calloc of this many bytes fails.
+    size_t failingSize = 0;
 };
 
 // Cleared by each test that uses it.
