@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "delt/delt_dumps.h"
 #include "fuzz_driver.h"
 #include "info/info_report.h"
+#include "version/version_report.h"
 
 namespace {
 
@@ -34,19 +36,62 @@ void PrintHistory(const unsigned char* record, uint8_t variant)
     PrintErrHistory(record, static_cast<int32_t>(variant * 0x01010101u));
 }
 
+void PrintTestState(const unsigned char* record, uint8_t)
+{
+    PrintDeltState(record);
+}
+
+void PrintVersionRecord(const unsigned char* record, uint8_t variant)
+{
+    if (variant % 2 == 0)
+        PrintFirmwareVersion(record);
+    else
+        PrintPlatformVersion(record);
+}
+
+void PrintDriverVersionRecord(const unsigned char* record, uint8_t)
+{
+    PrintDriverVersion(record);
+}
+
 const RecordTarget kTargets[] = {
     {"state_summary", kLineStateRecordSize, PrintState},
     {"line_detail", kLineInfoRecordSize, PrintDetail},
     {"err_history", kErrHistoryRecordSize, PrintHistory},
+    {"delt_state", kDeltStateRecordSize, PrintTestState},
+    {"version_record", kVersionRecordSize, PrintVersionRecord},
+    {"driver_version", kDriverVersionRecordSize, PrintDriverVersionRecord},
 };
 
-const RecordTarget* Selected()
+// A line-test data set: "delt_" and the name --show takes, printed by its
+// own row of the data-set table.
+const DeltDataSet* g_dataSet;
+
+void PrintDataSet(const unsigned char* record, uint8_t)
+{
+    g_dataSet->print(record, g_dataSet->text);
+}
+
+RecordTarget FindTarget()
 {
     for (const RecordTarget& target : kTargets) {
         if (strcmp(target.name, KELVORN_FUZZ_RECORD) == 0)
-            return &target;
+            return target;
+    }
+    for (size_t i = 0; i < kDeltDataSetCount; ++i) {
+        const DeltDataSet& dataSet = kDeltDataSets[i];
+        if (strncmp(KELVORN_FUZZ_RECORD, "delt_", 5) == 0 && strcmp(dataSet.name, KELVORN_FUZZ_RECORD + 5) == 0) {
+            g_dataSet = &dataSet;
+            return {KELVORN_FUZZ_RECORD, dataSet.recordSize, PrintDataSet};
+        }
     }
     abort();
+}
+
+const RecordTarget* Selected()
+{
+    static const RecordTarget target = FindTarget();
+    return &target;
 }
 
 }  // namespace
