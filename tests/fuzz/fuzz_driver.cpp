@@ -99,8 +99,9 @@ int32_t RunToolInProcess(int argc, char** argv)
     return g_endStatus;
 }
 
-void SilenceToolOutput()
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (freopen("/dev/null", "w", stdout) == nullptr)
         __builtin_trap();
+    return 0;
 }
