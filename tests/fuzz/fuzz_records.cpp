@@ -80,7 +80,7 @@ RecordTarget FindTarget()
     }
     for (size_t i = 0; i < kDeltDataSetCount; ++i) {
         const DeltDataSet& dataSet = kDeltDataSets[i];
-        if (strncmp(KELVORN_FUZZ_RECORD, "delt_", 5) == 0 && strcmp(dataSet.name, KELVORN_FUZZ_RECORD + 5) == 0) {
+        if (strncmp(KELVORN_FUZZ_RECORD, "delt_", 5) == 0 && strcmp(dataSet.name, &KELVORN_FUZZ_RECORD[5]) == 0) {
             g_dataSet = &dataSet;
             return {KELVORN_FUZZ_RECORD, dataSet.recordSize, PrintDataSet};
         }
