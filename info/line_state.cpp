@@ -1,8 +1,5 @@
 #include <cstdio>
-#include <cstdlib>
 
-#include "cmd/command.h"
-#include "driver/adsl_driver.h"
 #include "driver/record.h"
 #include "info/info_report.h"
 
@@ -46,14 +43,4 @@ void PrintStateSummary(const unsigned char* record, InfoOption option)
         PrintShowtimeBlock(record);
     else
         puts(option == INFO_STATE ? "Status: Idle\n" : "Status: Idle\n\n");
-}
-
-int32_t ReportStateSummary(int device, InfoOption option)
-{
-    unsigned char* record = FetchRecord(device, ADSL_IOC_GET_STATE, kLineStateRecordSize);
-    if (record == nullptr)
-        return RET_DRIVER_ERROR;
-    PrintStateSummary(record, option);
-    free(record);
-    return RET_OK;
 }

@@ -1,7 +1,44 @@
 #include "line/line_commands.h"
 
-// Not built yet: these commands accept their words and do nothing.
-int32_t QOR_KELVORN_BeginProc(OptionArg*, int32_t) { return RET_OK; }
-int32_t QOR_KELVORN_EndProc(OptionArg*, int32_t) { return RET_OK; }
-int32_t QOR_KELVORN_ConnectProc(OptionArg*, int32_t) { return RET_OK; }
+#include <cstring>
+
+#include "driver/adsl_driver.h"
+
+// The immediate data of ADSL_IOC_CONNECT.
+enum : uint32_t {
+    CONNECT_DOWN = 0,
+    CONNECT_UP = 1,
+};
+
+static const struct {
+    const char* word;
+    uint32_t value;
+} kConnectOptions[] = {
+    {"--up", CONNECT_UP},
+    {"--down", CONNECT_DOWN},
+};
+
+int32_t QOR_KELVORN_EndProc(OptionArg*, int32_t)
+{
+    int device = OpenAdslDevice();
+    return SendNullRequest(device, ADSL_IOC_END) ? RET_OK : RET_DRIVER_ERROR;
+}
+
+// The device is opened before the option is looked at, and only the first
+// option counts: "--up --down" brings the line up.
+int32_t QOR_KELVORN_ConnectProc(OptionArg* options, int32_t)
+{
+    int device = OpenAdslDevice();
+    const OptionArg& first = options[0];
+    if (first.valueCount != 0 || first.name == nullptr)
+        return RET_BAD_PARAMETER;
+    for (const auto& known : kConnectOptions) {
+        if (strcmp(first.name, known.word) == 0)
+            return SendImmediateRequest(device, ADSL_IOC_CONNECT, known.value) ? RET_OK : RET_DRIVER_ERROR;
+    }
+    return RET_BAD_PARAMETER;
+}
+
+// Takes begin's settings options and does nothing with them; the device is
+// not touched.
 int32_t QOR_KELVORN_ConfigProc(OptionArg*, int32_t) { return RET_OK; }

@@ -66,6 +66,9 @@ struct Scenario {
     Reply replies[kRequestCount];
     int devices[kMaxDevices];
     int deviceCount;
+    // A broken driver: random bytes in every buffer, random failures.
+    bool garbage;
+    uint32_t garbageState;
 };
 
 Scenario g_scenario;
@@ -91,6 +94,17 @@ Function RealFunction(const char* name)
     const char* path = getenv("KELVORN_SIM_SCENARIO");
     dprintf(2, "kelvorn-sim: %s:%d: %s: %s\n", path ? path : "?", line, what, detail);
     _exit(98);
+}
+
+uint32_t Random()
+{
+    // xorshift32: the same seed gives the same run on every machine.
+    uint32_t x = g_scenario.garbageState;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    g_scenario.garbageState = x;
+    return x;
 }
 
 void Log(const char* format, ...)
@@ -257,6 +271,11 @@ void ParseLine(int line, char* text, Reply** current)
             Die(line, "open takes ok or fail ERRNO", what ? what : "");
         return;
     }
+    if (strcmp(keyword, "garbage") == 0) {
+        g_scenario.garbage = true;
+        g_scenario.garbageState = static_cast<uint32_t>(strtoul(rest, nullptr, 0)) | 1u;
+        return;
+    }
     if (strcmp(keyword, "uptime") == 0) {
         g_scenario.haveUptime = true;
         g_scenario.uptime = strtol(rest, nullptr, 0);
@@ -318,6 +337,8 @@ bool IsDevice(int fd)
 
 FILE* OpenDevice(FILE* (*realFopen)(const char*, const char*), const char* mode)
 {
+    if (g_scenario.garbage && Random() % 16 == 0)
+        g_scenario.openErrno = ENOENT;
     if (g_scenario.openErrno != 0) {
         Log("open %s errno=%d\n", kDevicePath, g_scenario.openErrno);
         errno = g_scenario.openErrno;
@@ -346,6 +367,20 @@ void Answer(const Reply& reply, unsigned char* buffer, uint32_t length)
         if (reply.written[i])
             buffer[i] = reply.bytes[i];
     }
+}
+
+int HandleGarbage(const char* name, const char* what, uintptr_t buffer, uint32_t length)
+{
+    if (Random() % 8 == 0) {
+        Log("%s %s result=-1 errno=%d\n", name, what, EIO);
+        errno = EIO;
+        return -1;
+    }
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(buffer);
+    for (uint32_t i = 0; bytes != nullptr && i < length; ++i)
+        bytes[i] = static_cast<unsigned char>(Random() >> 24);
+    Log("%s %s result=0\n", name, what);
+    return 0;
 }
 
 int HandleRequest(unsigned long code, void* argument)
@@ -377,6 +412,9 @@ int HandleRequest(unsigned long code, void* argument)
         else
             snprintf(what, sizeof what, "length=%u value=0x%08lx", length, static_cast<unsigned long>(data));
     }
+
+    if (g_scenario.garbage)
+        return HandleGarbage(name, what, argument != nullptr && index >= 0 && kRequests[index].kind == ARG_BUFFER ? data : 0, length);
 
     const Reply* reply = index >= 0 ? &g_scenario.replies[index] : nullptr;
     if (reply != nullptr && reply->failErrno != 0) {
@@ -443,6 +481,8 @@ int sysinfo(struct sysinfo* info) noexcept
     int result = realSysinfo(info);
     if (g_scenario.active && g_scenario.haveUptime && info != nullptr)
         info->uptime = g_scenario.uptime;
+    if (g_scenario.active && g_scenario.garbage && info != nullptr)
+        info->uptime = static_cast<int32_t>(Random());
     return result;
 }
 

@@ -84,6 +84,9 @@ void BuildCommand(const std::vector<std::string>& args, const std::string& scena
             envp->push_back(*e);
     }
     if (emulator.empty()) {
+        // A wrapper such as valgrind runs the tool natively and passes the
+        // environment on.
+        *argv = SplitWords(Env("KELVORN_WRAPPER"));
         argv->push_back(Env("KELVORN_BIN"));
         envp->insert(envp->end(), simEnv.begin(), simEnv.end());
     } else {

@@ -1,7 +1,8 @@
 // Runs the built tool as a child process under the simulated driver and
 // collects what it did: standard output and error, the exit status, and the
 // requests the driver saw. Which build runs comes from the environment that
-// CTest sets (KELVORN_BIN, KELVORN_SIM, KELVORN_EMULATOR, KELVORN_BYTE_ORDER).
+// CTest sets (KELVORN_BIN, KELVORN_SIM, KELVORN_EMULATOR for qemu,
+// KELVORN_WRAPPER for a native wrapper such as valgrind, KELVORN_BYTE_ORDER).
 #ifndef KELVORN_TESTS_E2E_HARNESS_H
 #define KELVORN_TESTS_E2E_HARNESS_H
 
@@ -51,5 +52,23 @@ struct Expected {
 };
 
 void ExpectRun(const ToolRun& run, const Expected& expected);
+
+// One row of a table of runs: the driver's answers, the command line, and
+// what the run must give.
+struct RunCase {
+    const char* name;
+    std::string scenario;
+    std::vector<std::string> args;
+    Expected expected;
+};
+
+// Names each case of a parameterised table after its `name`.
+struct CaseName {
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        return info.param.name;
+    }
+};
 
 #endif

@@ -1,0 +1,123 @@
+// A broken driver and random command lines: whatever bytes the driver writes
+// and whatever words the line holds, the tool ends in time, is never killed
+// by a signal, and prints no more than its records can produce.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "harness.h"
+
+namespace {
+
+struct CommandWords {
+    const char* name;
+    std::vector<std::string> options;
+    // The most the command can print from the largest records it reads,
+    // every number at its widest.
+    size_t maxOutput;
+};
+
+const std::vector<CommandWords> kCommands = {
+    {"begin", {"--up", "--modulation", "--bitswap", "--sra", ""}, 128},
+    {"end", {""}, 128},
+    {"connect", {"--up", "--down", ""}, 128},
+    {"configure", {"--modulation", "--bitswap", "--sra", ""}, 0},
+    {"info", {"--state", "--show", "--stats", "--relink", ""}, 24 * 1024},
+    {"delt", {"--start", "--status", "--show", ""}, 30 * 1024},
+    {"fwversion", {""}, 128},
+    {"driverversion", {""}, 128},
+    {"version", {""}, 128},
+    {"help", {""}, 1024},
+};
+
+const std::vector<std::string> kValues = {
+    "a", "tdl2pem", "on", "off", "ON", "x", "", "actpsd", "actatp", "hlinscale", "hlin",
+    "qln", "snr", "bits", "gains", "QLN", "-1", "999999999999", "%s%n%d", "\xff\xfe",
+};
+
+struct Random {
+    uint32_t state;
+    uint32_t Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    uint32_t Below(uint32_t n) { return Next() % n; }
+};
+
+std::vector<std::string> RandomLine(Random* random)
+{
+    std::vector<std::string> args;
+    int commands = 1 + random->Below(3);
+    for (int c = 0; c < commands; ++c) {
+        const CommandWords& command = kCommands[random->Below(kCommands.size())];
+        args.push_back(command.name);
+        int words = random->Below(4);
+        for (int w = 0; w < words; ++w) {
+            if (random->Below(3) == 0)
+                args.push_back(kValues[random->Below(kValues.size())]);
+            else
+                args.push_back(command.options[random->Below(command.options.size())]);
+        }
+    }
+    return args;
+}
+
+size_t OutputBound(const std::vector<std::string>& args)
+{
+    size_t bound = 256;  // the dispatcher's and the open's messages
+    for (const std::string& word : args) {
+        for (const CommandWords& command : kCommands) {
+            if (word == command.name)
+                bound += command.maxOutput;
+        }
+    }
+    return bound;
+}
+
+long EnvNumber(const char* name, long fallback)
+{
+    const char* value = getenv(name);
+    return value != nullptr && *value != '\0' ? strtol(value, nullptr, 0) : fallback;
+}
+
+std::string Describe(const std::vector<std::string>& args)
+{
+    std::string text;
+    for (const std::string& word : args)
+        text += " '" + word + "'";
+    return text;
+}
+
+TEST(GarbageDriver, NoCrashNoHangNoRunawayOutput)
+{
+    const long runs = EnvNumber("KELVORN_GARBAGE_RUNS", 300);
+    const uint32_t seed = static_cast<uint32_t>(EnvNumber("KELVORN_GARBAGE_SEED", 20261220));
+    Random random{seed | 1u};
+    std::map<int, int> statuses;
+    for (long i = 0; i < runs; ++i) {
+        std::vector<std::string> args = RandomLine(&random);
+        RunOptions options;
+        options.scenario = "garbage " + std::to_string(random.Next()) + "\n";
+        options.timeoutSeconds = 30;
+        ToolRun run = RunTool(args, options);
+        SCOPED_TRACE("run " + std::to_string(i) + ":" + Describe(args) + " with " + options.scenario);
+        ASSERT_FALSE(run.timedOut);
+        ASSERT_EQ(run.signal, 0);
+        ASSERT_LE(run.out.size() + run.err.size(), OutputBound(args));
+        // Only the statuses the tool documents.
+        ASSERT_TRUE(run.status == 0 || run.status == 1 || (run.status >= 102 && run.status <= 105))
+            << "status " << run.status << "\n" << run.err;
+        ++statuses[run.status];
+    }
+    // The random lines must reach the handlers, not just the dispatcher's
+    // errors, or the check proves little.
+    EXPECT_GT(statuses[0] + statuses[1], runs / 4);
+}
+
+}  // namespace
