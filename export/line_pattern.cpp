@@ -89,15 +89,17 @@ static const char* ScanText(const char* at, const char* end, int width, const ch
     while (*next != '\0' && *next != '%')
         ++next;
     if (*next == '\0') {
+        // The last text of a line; kelvorn leaves out a missing name, padding
+        // and all ("Mode:" and 25 blanks).
         size_t tail = next - rest;
         if (static_cast<size_t>(end - at) < tail || memcmp(end - tail, rest, tail) != 0)
             return nullptr;
         stop = end - tail;
     } else if (end - at >= width) {
         stop = at + width;
-    }
-    if (stop - at < width)
+    } else {
         return nullptr;
+    }
     const char* textEnd = stop;
     while (width > 0 && textEnd > at && textEnd[-1] == ' ')
         --textEnd;

@@ -105,6 +105,9 @@ TEST(GarbageDriver, NoCrashNoHangNoRunawayOutput)
         RunOptions options;
         options.scenario = "garbage " + std::to_string(random.Next()) + "\n";
         options.timeoutSeconds = 30;
+        // A random text may hold a line end, which no reader can tell from
+        // the end of a line: kelvorn-export need only not crash on it.
+        options.readBack = false;
         ToolRun run = RunTool(args, options);
         SCOPED_TRACE("run " + std::to_string(i) + ":" + Describe(args) + " with " + options.scenario);
         ASSERT_FALSE(run.timedOut);

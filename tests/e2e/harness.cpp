@@ -15,6 +15,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
+#include "export_model.h"
+
 extern char** environ;
 
 const char kOpenLogLine[] = "open /dev/adsl0";
@@ -71,12 +75,16 @@ void WriteFile(const std::string& path, const std::string& text)
 // variables go to the guest with -E; in qemu's own environment LD_PRELOAD
 // would preload the target library into the host emulator.
 void BuildCommand(const std::vector<std::string>& args, const std::string& scenarioPath,
-                  const std::string& logPath, bool withScenario,
+                  const std::string& logPath, const RunOptions& options,
                   std::vector<std::string>* argv, std::vector<std::string>* envp)
 {
     std::vector<std::string> simEnv = {"LD_PRELOAD=" + Env("KELVORN_SIM"), "KELVORN_SIM_LOG=" + logPath};
-    if (withScenario)
+    if (options.withScenario)
         simEnv.push_back("KELVORN_SIM_SCENARIO=" + scenarioPath);
+    // kelvorn-export talks to no device.
+    if (options.exportTool)
+        simEnv.clear();
+    std::string program = Env(options.exportTool ? "KELVORN_EXPORT_BIN" : "KELVORN_BIN");
     std::vector<std::string> emulator = SplitWords(Env("KELVORN_EMULATOR"));
 
     for (char** e = environ; *e != nullptr; ++e) {
@@ -87,7 +95,7 @@ void BuildCommand(const std::vector<std::string>& args, const std::string& scena
         // A wrapper such as valgrind runs the tool natively and passes the
         // environment on.
         *argv = SplitWords(Env("KELVORN_WRAPPER"));
-        argv->push_back(Env("KELVORN_BIN"));
+        argv->push_back(program);
         envp->insert(envp->end(), simEnv.begin(), simEnv.end());
     } else {
         *argv = emulator;
@@ -95,7 +103,7 @@ void BuildCommand(const std::vector<std::string>& args, const std::string& scena
             argv->push_back("-E");
             argv->push_back(variable);
         }
-        argv->push_back(Env("KELVORN_BIN"));
+        argv->push_back(program);
     }
     argv->insert(argv->end(), args.begin(), args.end());
 }
@@ -152,6 +160,37 @@ void Drain(int outFd, int errFd, pid_t pid, ToolRun* run, int timeoutSeconds)
     }
 }
 
+// Whatever kelvorn prints when it succeeds, kelvorn-export must read: the
+// output of every such case goes through it once more.
+void CheckExportReads(const ToolRun& run, const std::vector<std::string>& args, const RunOptions& options)
+{
+    if (options.exportTool || Env("KELVORN_EXPORT_CHECK") != "1" || run.status != 0 || run.out.empty() ||
+        run.timedOut || !options.stdoutPath.empty() || options.closeStdout)
+        return;
+    ToolRun exported = RunExport(run.out, {});
+    std::string line;
+    for (const std::string& word : args)
+        line += " " + word;
+    EXPECT_EQ(exported.signal, 0) << "kelvorn-export was killed reading the output of kelvorn" << line;
+    EXPECT_FALSE(exported.timedOut) << "kelvorn-export did not end reading the output of kelvorn" << line;
+    if (!options.readBack) {
+        EXPECT_TRUE(exported.status == 0 || exported.status == 2) << "status " << exported.status << exported.err;
+        return;
+    }
+    EXPECT_EQ(exported.status, 0) << "kelvorn-export did not read the output of kelvorn" << line << ":\n"
+                                  << exported.err << "--- the output:\n"
+                                  << run.out;
+    // And its figures are those the scenario put into the records.
+    nlohmann::json expected;
+    if (exported.status != 0 || !ExpectedDocument(options.scenario, args, TargetIsBigEndian(), &expected))
+        return;
+    nlohmann::json actual = nlohmann::json::parse(exported.out, nullptr, false);
+    TakeUnknownFigures(options.scenario, actual, &expected);
+    EXPECT_TRUE(actual == expected) << "kelvorn-export's figures for kelvorn" << line
+                                    << " differ from the records; the changes to make them right:\n"
+                                    << nlohmann::json::diff(actual, expected).dump(1);
+}
+
 }  // namespace
 
 bool TargetIsBigEndian() { return Env("KELVORN_BYTE_ORDER") == "big"; }
@@ -172,11 +211,13 @@ ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
     std::string base = TempDir() + "/run" + std::to_string(++counter);
     std::string scenarioPath = base + ".scenario";
     std::string logPath = base + ".log";
+    std::string inputPath = base + ".input";
     WriteFile(scenarioPath, options.scenario);
+    WriteFile(inputPath, options.input);
     unlink(logPath.c_str());
 
     std::vector<std::string> argv, envp;
-    BuildCommand(args, scenarioPath, logPath, options.withScenario, &argv, &envp);
+    BuildCommand(args, scenarioPath, logPath, options, &argv, &envp);
     std::vector<char*> argvC = CStrings(argv), envpC = CStrings(envp);
 
     int outPipe[2], errPipe[2];
@@ -184,7 +225,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
         throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, options.exportTool ? inputPath.c_str() : "/dev/null", O_RDONLY, 0);
     if (options.closeStdout)
         posix_spawn_file_actions_addclose(&actions, 1);
     else if (!options.stdoutPath.empty())
@@ -213,6 +254,8 @@ ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
         run.signal = WTERMSIG(status);
     }
     run.requests = SplitLines(ReadFile(logPath));
+    unlink(inputPath.c_str());
+    CheckExportReads(run, args, options);
     return run;
 }
 
@@ -223,7 +266,13 @@ ToolRun RunTool(const std::string& scenario, const std::vector<std::string>& arg
     return RunTool(args, options);
 }
 
-#include <gtest/gtest.h>
+ToolRun RunExport(const std::string& input, const std::vector<std::string>& args)
+{
+    RunOptions options;
+    options.exportTool = true;
+    options.input = input;
+    return RunTool(args, options);
+}
 
 void ExpectRun(const ToolRun& run, const Expected& expected)
 {

@@ -3,6 +3,10 @@
 // requests the driver saw. Which build runs comes from the environment that
 // CTest sets (KELVORN_BIN, KELVORN_SIM, KELVORN_EMULATOR for qemu,
 // KELVORN_WRAPPER for a native wrapper such as valgrind, KELVORN_BYTE_ORDER).
+// KELVORN_EXPORT_BIN is kelvorn-export of the same build; with
+// KELVORN_EXPORT_CHECK=1 every run of kelvorn that succeeds and prints
+// something also has its output read back by kelvorn-export, which must
+// understand it.
 #ifndef KELVORN_TESTS_E2E_HARNESS_H
 #define KELVORN_TESTS_E2E_HARNESS_H
 
@@ -26,10 +30,20 @@ struct RunOptions {
     std::string stdoutPath;
     bool closeStdout = false;
     int timeoutSeconds = 60;
+    // Runs kelvorn-export instead, without the simulator, reading `input`.
+    bool exportTool = false;
+    std::string input;
+    // Whether kelvorn-export must read what this run printed (when
+    // KELVORN_EXPORT_CHECK asks for it), or only end cleanly on it (status 0
+    // or 2): a random driver text with a line end in it makes the output
+    // ambiguous.
+    bool readBack = true;
 };
 
 ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options);
 ToolRun RunTool(const std::string& scenario, const std::vector<std::string>& args);
+// kelvorn-export with `input` on its standard input.
+ToolRun RunExport(const std::string& input, const std::vector<std::string>& args);
 
 // The target's byte order, for the few cases that depend on it.
 bool TargetIsBigEndian();

@@ -1,0 +1,453 @@
+#include "export_model.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+using nlohmann::json;
+
+namespace {
+
+// The request names of the scenario files and the size of each record.
+const std::map<std::string, size_t> kRecordSizes = {
+    {"GET_STATE", 28},       {"GET_LINE_INFO", 200}, {"GET_ERR_HISTORY", 1984}, {"DELT_STATUS", 1},
+    {"GET_ACTPSD", 8},       {"GET_ACTATP", 8},      {"GET_HLINSC", 4},         {"GET_HLIN", 4104},
+    {"GET_QLN", 2052},       {"GET_SNR", 2052},      {"GET_BITS", 514},         {"GET_GAINS", 1026},
+    {"GET_VERSION", 19},     {"GET_DRV_VERSION", 9},
+};
+
+// The records as the driver fills them: every buffer starts zeroed, and
+// the scenario's field lines write into it.
+struct Records {
+    std::map<std::string, std::vector<uint8_t>> bytes;
+    bool bigEndian = false;
+    bool haveUptime = false;
+    long uptime = 0;
+    bool random = false;
+
+    const std::vector<uint8_t>& Of(const std::string& request)
+    {
+        std::vector<uint8_t>& record = bytes[request];
+        record.resize(kRecordSizes.at(request) > record.size() ? kRecordSizes.at(request) : record.size());
+        return record;
+    }
+    uint32_t Unsigned(const std::string& request, size_t offset, int width)
+    {
+        const std::vector<uint8_t>& record = Of(request);
+        uint32_t value = 0;
+        for (int i = 0; i < width; ++i) {
+            int byte = bigEndian ? i : width - 1 - i;
+            value = value << 8 | record[offset + byte];
+        }
+        return value;
+    }
+    int32_t I32(const std::string& request, size_t offset) { return static_cast<int32_t>(Unsigned(request, offset, 4)); }
+    uint16_t U16(const std::string& request, size_t offset) { return static_cast<uint16_t>(Unsigned(request, offset, 2)); }
+    float F32(const std::string& request, size_t offset)
+    {
+        uint32_t bits = Unsigned(request, offset, 4);
+        float value;
+        memcpy(&value, &bits, 4);
+        return value;
+    }
+    // A text field up to its NUL, or all of it.
+    std::string Text(const std::string& request, size_t offset, size_t width)
+    {
+        const std::vector<uint8_t>& record = Of(request);
+        std::string text;
+        for (size_t i = 0; i < width && record[offset + i] != 0; ++i)
+            text += static_cast<char>(record[offset + i]);
+        return text;
+    }
+};
+
+void Store(Records* records, const std::string& request, size_t offset, uint64_t value, int width, bool lowFirst)
+{
+    std::vector<uint8_t>& record = records->bytes[request];
+    if (record.size() < offset + width)
+        record.resize(offset + width);
+    for (int i = 0; i < width; ++i) {
+        int shift = (lowFirst || !records->bigEndian) ? 8 * i : 8 * (width - 1 - i);
+        record[offset + i] = static_cast<uint8_t>(value >> shift);
+    }
+}
+
+std::string Request(std::string name)
+{
+    if (name.rfind("ADSL_IOC_", 0) == 0)
+        name = name.substr(9);
+    return name;
+}
+
+// The scenario file format of sim/README.md.
+bool ReadScenario(const std::string& scenario, bool bigEndian, Records* records)
+{
+    records->bigEndian = bigEndian;
+    std::istringstream in(scenario);
+    std::string line, current;
+    while (std::getline(in, line)) {
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        line = line.substr(start);
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        if (keyword == "garbage") {
+            records->random = true;
+        } else if (keyword == "uptime") {
+            records->haveUptime = true;
+            std::string value;
+            words >> value;
+            records->uptime = strtol(value.c_str(), nullptr, 0);
+        } else if (keyword == "reply" || keyword == "fail") {
+            words >> current;
+            current = Request(current);
+        } else if (keyword == "text") {
+            // "text OFFSET WIDTH TEXT": the text is the rest of the line after
+            // one blank, cut at WIDTH bytes and NUL-padded to WIDTH.
+            char* end;
+            const char* rest = line.c_str() + 4;
+            size_t offset = strtoul(rest, &end, 0);
+            size_t width = strtoul(end, &end, 0);
+            std::string text = end + (*end == ' ');
+            text.erase(std::min(text.find_first_of("\r\n"), text.size()));
+            for (size_t i = 0; i < width; ++i)
+                Store(records, current, offset + i, i < text.size() ? static_cast<uint8_t>(text[i]) : 0, 1, false);
+        } else if (keyword != "open") {
+            static const std::map<std::string, int> kWidths = {{"u8", 1},  {"i8", 1},  {"u16", 2},   {"i16", 2},
+                                                                {"u32", 4}, {"i32", 4}, {"f32", 4},   {"u16le", 2},
+                                                                {"hex", 1}};
+            int width = kWidths.at(keyword);
+            std::string offset, word;
+            words >> offset;
+            size_t at = strtoul(offset.c_str(), nullptr, 0);
+            while (words >> word) {
+                long repeat = 1;
+                size_t star = word.find('*');
+                if (star != std::string::npos) {
+                    repeat = strtol(word.c_str() + star + 1, nullptr, 10);
+                    word = word.substr(0, star);
+                }
+                uint64_t value;
+                if (keyword == "f32") {
+                    float f = strtof(word.c_str(), nullptr);
+                    uint32_t bits;
+                    memcpy(&bits, &f, 4);
+                    value = bits;
+                } else {
+                    value = static_cast<uint64_t>(strtoll(word.c_str(), nullptr, keyword == "hex" ? 16 : 0));
+                }
+                for (long i = 0; i < repeat; ++i, at += width)
+                    Store(records, current, at, value, width, keyword == "u16le");
+            }
+        }
+    }
+    return !records->random;
+}
+
+// A driver float shown with "%d".
+int32_t FloatToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+// A float shown with "%.Nf", as JSON: the same digits, or null for
+// infinity and NaN.
+json Decimal(float value, int decimals)
+{
+    if (!std::isfinite(value))
+        return nullptr;
+    char text[64];
+    snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+    return json::parse(text);
+}
+
+// Driver texts come back as JSON strings; bytes above 0x7F as Latin-1.
+json Latin1(const std::string& text)
+{
+    std::string utf8;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+json Pair(json down, json up) { return json{{"down", down}, {"up", up}}; }
+
+const char* const kChannels[] = {nullptr, "fast", "interleaved"};
+
+json ChannelName(uint16_t kind) { return kind == 1 || kind == 2 ? json(kChannels[kind]) : json(nullptr); }
+
+json StateSummary(Records* r, const std::string& option)
+{
+    std::string word = r->Text("GET_STATE", 0, 16);
+    json state = {{"status", "idle"}, {"channel", nullptr}, {"rate_kbps", nullptr}};
+    if (option == "--show" && word.rfind("HANDSHAKING", 0) == 0) {
+        state["status"] = "handshake";
+    } else if (word.rfind("SHOWTIME", 0) == 0) {
+        state["status"] = "showtime";
+        uint16_t kind = r->U16("GET_STATE", 16);
+        state["channel"] = ChannelName(kind);
+        if (kind == 1 || kind == 2)
+            state["rate_kbps"] = Pair(r->I32("GET_STATE", 24), r->I32("GET_STATE", 20));
+    }
+    return state;
+}
+
+// The showtime rows: name, kind (i32, u16, f32 with 1 or 4 decimals),
+// downstream and upstream offsets.
+struct Row {
+    const char* name;
+    char kind;  // 'i' 32-bit integer, 'u' unsigned 16-bit, '1' and '4' floats
+    size_t down, up;
+};
+
+const Row kRows[] = {
+    {"snr_margin_db", '1', 36, 32},         {"attenuation_db", '1', 44, 40},
+    {"power_dbm", '1', 52, 48},             {"max_rate_kbps", 'i', 68, 64},
+    {"rate_kbps", 'i', 60, 56},             {"interleave_depth", 'u', 92, 80},
+    {"framing_r", 'u', 86, 74},             {"framing_symbols_per_codeword", '4', 88, 76},
+    {"framing_msgc", 'u', 84, 72},          {"rs_codewords", 'i', 100, 96},
+    {"rs_corrected_codewords", 'u', 106, 104}, {"rs_uncorrectable_codewords", 'u', 110, 108},
+    {"hec_errors", 'i', 132, 128},          {"ocd", 'i', 140, 136},
+    {"lcd", 'i', 148, 144},                 {"cells", 'i', 156, 152},
+    {"dropped_cells", 'i', 164, 0},         {"bit_errors", 'i', 172, 168},
+    {"errored_seconds", 'i', 180, 176},     {"severely_errored_seconds", 'i', 188, 184},
+    {"unavailable_seconds", 'i', 196, 192}, {"crc_errors", 'i', 116, 112},
+    {"fec_errors", 'i', 124, 120},
+};
+
+json Figure(Records* r, char kind, size_t offset)
+{
+    const std::string record = "GET_LINE_INFO";
+    if (kind == 'i')
+        return r->I32(record, offset);
+    if (kind == 'u')
+        return r->U16(record, offset);
+    return Decimal(r->F32(record, offset), kind - '0');
+}
+
+json LineDetail(Records* r, const std::string& option)
+{
+    static const char* const kModes[] = {"G.DMT", "G.lite", "ADSL2", "T1.413", "ADSL2+",
+                                         "RE-ADSL2", "ADSL2 AnnexM", "ADSL2+ AnnexM"};
+    static const char* const kPowerStates[] = {"L0", nullptr, "L2", "L3"};
+    const std::string record = "GET_LINE_INFO";
+    uint16_t power = r->U16(record, 0);
+    bool showtime = r->Text(record, 16, 16).rfind("SHOWTIME", 0) == 0;
+    json line = {{"power_state", power < 4 && kPowerStates[power] ? json(kPowerStates[power]) : json(nullptr)},
+                 {"showtime", showtime},
+                 {"mode", nullptr},
+                 {"channel", nullptr},
+                 {"line_status", nullptr}};
+    for (const Row& row : kRows)
+        line[row.name] = nullptr;
+    if (!showtime)
+        return line;
+    uint16_t mode = r->U16(record, 4);
+    int named = option == "--show" ? 8 : 5;
+    if (mode >= 1 && mode <= named)
+        line["mode"] = kModes[mode - 1];
+    line["channel"] = ChannelName(r->U16(record, 2));
+    // The report pads the text, so blanks at its end are not told apart.
+    std::string status = r->Text(record, 6, 10);
+    status.erase(status.find_last_not_of(' ') + 1);
+    line["line_status"] = Latin1(status);
+    for (const Row& row : kRows) {
+        line[row.name] = row.up == 0 ? Figure(r, row.kind, row.down)
+                                     : Pair(Figure(r, row.kind, row.down), Figure(r, row.kind, row.up));
+    }
+    return line;
+}
+
+json Block(Records* r, size_t offset, long long elapsed)
+{
+    const std::string record = "GET_ERR_HISTORY";
+    return {{"elapsed_seconds", elapsed},        {"sf", r->I32(record, offset + 16)},
+            {"crc_errors", r->I32(record, offset + 8)}, {"los", r->I32(record, offset + 4)},
+            {"lof", r->I32(record, offset + 0)}, {"errored_seconds", r->I32(record, offset + 12)}};
+}
+
+json History(Records* r)
+{
+    int32_t uptime = static_cast<int32_t>(r->uptime);
+    int32_t hours = uptime / 3600, minutes = uptime / 60 - hours * 60, seconds = uptime - (uptime / 60) * 60;
+    int32_t dayHours = hours - (hours / 24) * 24;
+    json history = {{"total", Block(r, 0, 3600LL * hours + 60 * minutes + seconds)},
+                    {"current_day", Block(r, 40, 3600LL * dayHours + 60 * minutes + seconds)},
+                    {"previous_day", Block(r, 20, hours < 24 ? 0 : 86400)}};
+    int last = r->U16("GET_ERR_HISTORY", 1980);
+    last = last > 95 ? 95 : last;
+    json intervals = json::array();
+    for (int i = 0; i <= last; ++i)
+        intervals.push_back(Block(r, 60 + 20 * i, i == 0 ? 60LL * (minutes - (minutes / 15) * 15) + seconds : 900));
+    history["intervals"] = intervals;
+    return history;
+}
+
+// A count of the per-tone records: below 1 shows none, above 512 shows 512.
+int Shown(int32_t count) { return count < 1 ? 0 : count > 512 ? 512 : count; }
+
+void DeltDataSet(Records* r, const std::string& name, json* delt)
+{
+    json& out = *delt;
+    if (name == "actpsd" || name == "actatp") {
+        std::string request = name == "actpsd" ? "GET_ACTPSD" : "GET_ACTATP";
+        out[name == "actpsd" ? "actpsd_dbm_per_hz" : "actatp_dbm"] =
+            Pair(FloatToInt(r->F32(request, 0)), FloatToInt(r->F32(request, 4)));
+    } else if (name == "hlinscale") {
+        out["hlin_scale"] = r->U16("GET_HLINSC", 0);
+    } else if (name == "hlin") {
+        json pairs = json::array();
+        int count = Shown(FloatToInt(r->F32("GET_HLIN", 4096)));
+        for (int k = 0; k < count; ++k)
+            pairs.push_back({FloatToInt(r->F32("GET_HLIN", 8 * k)), FloatToInt(r->F32("GET_HLIN", 8 * k + 4))});
+        out["hlin"] = pairs;
+    } else if (name == "qln" || name == "snr") {
+        std::string request = name == "qln" ? "GET_QLN" : "GET_SNR";
+        json values = json::array();
+        int count = Shown(FloatToInt(r->F32(request, 0)));
+        for (int k = 0; k < count; ++k)
+            values.push_back(FloatToInt(r->F32(request, 4 + 4 * k)));
+        out[name == "qln" ? "qln_dbm_per_hz" : "snr_db"] = values;
+    } else if (name == "bits") {
+        const std::vector<uint8_t>& record = r->Of("GET_BITS");
+        int count = Shown(static_cast<int16_t>(record[1] << 8 | record[0]));
+        json values = json::array();
+        for (int k = 0; k < count; ++k)
+            values.push_back(static_cast<int8_t>(record[2 + k]));
+        out["bits"] = values;
+    } else if (name == "gains") {
+        int count = Shown(r->U16("GET_GAINS", 0));
+        json values = json::array();
+        for (int k = 0; k < count; ++k)
+            values.push_back(r->U16("GET_GAINS", 2 + 2 * k));
+        out["gains"] = values;
+    }
+}
+
+// The command table's rows: a word that names a command starts the next one
+// unless it is an option word of the current command.
+const std::map<std::string, std::vector<std::string>> kOptions = {
+    {"begin", {"--up", "--modulation", "--bitswap", "--sra", ""}},
+    {"end", {""}},
+    {"connect", {"--up", "--down", ""}},
+    {"configure", {"--modulation", "--bitswap", "--sra", ""}},
+    {"info", {"--state", "--show", "--stats", "--relink", ""}},
+    {"delt", {"--start", "--status", "--show", ""}},
+    {"fwversion", {""}},
+    {"driverversion", {""}},
+    {"version", {""}},
+    {"help", {""}},
+};
+
+struct Command {
+    std::string name;
+    std::vector<std::string> option;  // the first option word and its values
+};
+
+std::vector<Command> SplitCommands(const std::vector<std::string>& args)
+{
+    std::vector<Command> commands;
+    int optionsSeen = 0;
+    for (const std::string& word : args) {
+        bool isOption = !commands.empty() && [&] {
+            for (const std::string& option : kOptions.at(commands.back().name))
+                if (option == word)
+                    return true;
+            return false;
+        }();
+        if (!isOption && kOptions.count(word) != 0) {
+            commands.push_back({word, {}});
+            optionsSeen = 0;
+        } else if (isOption) {
+            if (++optionsSeen == 1)
+                commands.back().option.push_back(word);
+        } else if (optionsSeen == 1) {
+            commands.back().option.push_back(word);
+        }
+    }
+    return commands;
+}
+
+}  // namespace
+
+bool ExpectedDocument(const std::string& scenario, const std::vector<std::string>& args, bool bigEndian,
+                      json* document)
+{
+    Records records;
+    if (!ReadScenario(scenario, bigEndian, &records))
+        return false;
+    static const char* const kDeltSets[] = {"actpsd", "actatp", "hlinscale", "hlin", "qln", "snr", "bits", "gains"};
+    static const char* const kDeltNames[] = {"actpsd_dbm_per_hz", "actatp_dbm", "hlin_scale", "hlin",
+                                             "qln_dbm_per_hz", "snr_db", "bits", "gains"};
+    json doc = {{"schema", 1}};
+    for (const Command& command : SplitCommands(args)) {
+        const std::string option = command.option.empty() ? "" : command.option[0];
+        if (command.name == "info") {
+            doc["state"] = StateSummary(&records, option);
+            if (option != "--state")
+                doc["line"] = LineDetail(&records, option);
+            if (option == "--stats")
+                doc["history"] = History(&records);
+        } else if (command.name == "delt" && option == "--status") {
+            int8_t state = static_cast<int8_t>(records.Of("DELT_STATUS")[0]);
+            doc["delt_status"] = state == 0 ? "running" : state == 1 ? "completed" : "not_started";
+        } else if (command.name == "delt" && option == "--show") {
+            if (!doc.contains("delt")) {
+                doc["delt"] = json::object();
+                for (const char* name : kDeltNames)
+                    doc["delt"][name] = nullptr;
+            }
+            for (const char* set : kDeltSets) {
+                if (command.option.size() == 1 || command.option[1] == set)
+                    DeltDataSet(&records, set, &doc["delt"]);
+            }
+        } else if (command.name == "fwversion" || command.name == "driverversion" || command.name == "version") {
+            if (!doc.contains("versions"))
+                doc["versions"] = {{"platform", nullptr}, {"firmware", nullptr}, {"driver", nullptr}};
+            if (command.name == "fwversion")
+                doc["versions"]["firmware"] = Latin1(records.Text("GET_VERSION", 10, 9));
+            else if (command.name == "version")
+                doc["versions"]["platform"] = Latin1(records.Text("GET_VERSION", 0, 10));
+            else
+                doc["versions"]["driver"] = Latin1(records.Text("GET_DRV_VERSION", 0, 9));
+        }
+    }
+    *document = doc;
+    return true;
+}
+
+void TakeUnknownFigures(const std::string& scenario, const json& actual, json* expected)
+{
+    Records records;
+    ReadScenario(scenario, false, &records);
+    if (records.haveUptime || !expected->contains("history") || !actual.contains("history"))
+        return;
+    json& history = (*expected)["history"];
+    const json& seen = actual["history"];
+    for (const char* period : {"total", "current_day", "previous_day"}) {
+        if (seen.contains(period))
+            history[period]["elapsed_seconds"] = seen[period]["elapsed_seconds"];
+    }
+    if (seen.contains("intervals") && !seen["intervals"].empty() && !history["intervals"].empty())
+        history["intervals"][0]["elapsed_seconds"] = seen["intervals"][0]["elapsed_seconds"];
+}

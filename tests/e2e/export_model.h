@@ -1,0 +1,21 @@
+// What kelvorn-export must make of kelvorn's output: the JSON document worked
+// out from the records that a scenario puts into the driver's answers, read
+// at the offsets of the driver's interface, for a command line that ran
+// without error. A second reading of the records, apart from kelvorn's own,
+// so that a report and its reader cannot drift apart unnoticed.
+#ifndef KELVORN_TESTS_E2E_EXPORT_MODEL_H
+#define KELVORN_TESTS_E2E_EXPORT_MODEL_H
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+// False where the model cannot say (a scenario of random records).
+bool ExpectedDocument(const std::string& scenario, const std::vector<std::string>& args, bool bigEndian,
+                      nlohmann::json* document);
+
+// The figures that do not follow from the scenario (the uptime, where the
+// scenario sets none) are taken from `actual`.
+void TakeUnknownFigures(const std::string& scenario, const nlohmann::json& actual, nlohmann::json* expected);
+
+#endif
