@@ -48,11 +48,9 @@ void WriteBlock(const Report& report, const char* period, const ErrorBlock& bloc
 void WriteField(const Report& report, const ExportDocument& doc, const ExportField& field, const char* name)
 {
     const char* suffix = (field.flags & FIELD_COUNTER) ? "_total" : "";
-    const DownUp& pair = FieldOf<DownUp>(doc, field);
-    const char* text = FieldOf<const char*>(doc, field);
     switch (field.kind) {
     case KIND_NAME:
-        if (text != nullptr) {
+        if (const char* text = FieldOf<const char*>(doc, field)) {
             Family(report, name, "_info", false);
             fprintf(report.out, "kelvorn_%s_%s_info{%s=\"%s\"} 1\n", report.name, name, name, text);
         }
@@ -62,14 +60,20 @@ void WriteField(const Report& report, const ExportDocument& doc, const ExportFie
         fprintf(report.out, "kelvorn_%s_%s %d\n", report.name, name, FieldOf<bool>(doc, field) ? 1 : 0);
         break;
     case KIND_FIGURE:
-    case KIND_PAIR:
-        if (pair.down.at == nullptr)
-            break;
-        Family(report, name, suffix, *suffix != '\0');
-        Sample(report, name, suffix, field.kind == KIND_PAIR ? "down" : nullptr, pair.down);
-        if (field.kind == KIND_PAIR)
-            Sample(report, name, suffix, "up", pair.up);
+        if (FieldOf<TextSpan>(doc, field).at != nullptr) {
+            Family(report, name, suffix, *suffix != '\0');
+            Sample(report, name, suffix, nullptr, FieldOf<TextSpan>(doc, field));
+        }
         break;
+    case KIND_PAIR: {
+        const DownUp& pair = FieldOf<DownUp>(doc, field);
+        if (pair.down.at != nullptr) {
+            Family(report, name, suffix, *suffix != '\0');
+            Sample(report, name, suffix, "down", pair.down);
+            Sample(report, name, suffix, "up", pair.up);
+        }
+        break;
+    }
     case KIND_BLOCK:
         WriteBlock(report, name, FieldOf<ErrorBlock>(doc, field));
         break;
