@@ -17,6 +17,7 @@ int ExportText(const char* text, size_t size, ExportFormat format, FILE* out, Ex
     bool parsed = false;
     if (doc == nullptr) {
         snprintf(error->message, sizeof error->message, "out of memory");
+        status = EXPORT_SYSTEM_ERROR;
     } else {
         // Empty input is refused too: kelvorn printed no report.
         do

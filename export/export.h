@@ -16,7 +16,7 @@ enum ExportFormat {
 // Exit statuses of kelvorn-export.
 enum : int {
     EXPORT_OK = 0,
-    EXPORT_SYSTEM_ERROR = 1,  // reading or writing failed
+    EXPORT_SYSTEM_ERROR = 1,  // reading, writing or memory failed
     EXPORT_BAD_INPUT = 2,
     EXPORT_BAD_USAGE = 3,
 };
@@ -29,8 +29,9 @@ struct ExportError {
 };
 
 // Parses `size` bytes of kelvorn's output (no NUL needed at the end) and
-// writes the document to `out`. Returns EXPORT_OK, or EXPORT_BAD_INPUT with
-// `error` filled and nothing written (also when memory ran out).
+// writes the document to `out`. Returns EXPORT_OK, or EXPORT_BAD_INPUT (or
+// EXPORT_SYSTEM_ERROR when memory ran out) with `error` filled and nothing
+// written.
 int ExportText(const char* text, size_t size, ExportFormat format, FILE* out, ExportError* error);
 
 #endif

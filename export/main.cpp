@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     ExportError error = {0, "the input is larger than 1 MiB, far more than kelvorn prints"};
     int status = EXPORT_BAD_INPUT;
     if (input == nullptr || ferror(stdin)) {
-        snprintf(error.message, sizeof error.message, "cannot read standard input");
+        snprintf(error.message, sizeof error.message, input == nullptr ? "out of memory" : "cannot read standard input");
         status = EXPORT_SYSTEM_ERROR;
     } else if (size <= kMaxInput) {
         status = ExportText(input, size, static_cast<ExportFormat>(format), stdout, &error);
