@@ -53,6 +53,7 @@ int main(int argc, char** argv)
     } else if (size <= kMaxInput) {
         status = ExportText(input, size, static_cast<ExportFormat>(format), stdout, &error);
     }
+    free(input);
     // The line number is left out where it is 0.
     if (status != EXPORT_OK)
         fprintf(stderr, error.line > 0 ? "kelvorn-export: line %d: %s\n" : "kelvorn-export: %.0d%s\n", error.line,
