@@ -2,7 +2,6 @@
 // under the simulator, kelvorn-export reads what it printed, and the figures
 // must be those the scenario put into the records. The metrics pass
 // promtool, the pictures are well-formed and render.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,21 +15,6 @@
 namespace {
 
 using nlohmann::json;
-
-std::vector<std::string> ReadyScenarios()
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(ScenarioDir().c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name.size() > 9 && name.compare(name.size() - 9, 9, ".scenario") == 0)
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Every report, chained; --show for its own mode names and handshake; and
 // every data set named alone.

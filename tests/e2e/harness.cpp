@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -196,6 +198,21 @@ void CheckExportReads(const ToolRun& run, const std::vector<std::string>& args, 
 bool TargetIsBigEndian() { return Env("KELVORN_BYTE_ORDER") == "big"; }
 bool TargetIsEmulated() { return !Env("KELVORN_EMULATOR").empty(); }
 std::string ScenarioDir() { return Env("KELVORN_SCENARIOS"); }
+
+std::vector<std::string> ReadyScenarios()
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(ScenarioDir().c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name.size() > 9 && name.compare(name.size() - 9, 9, ".scenario") == 0)
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::string ReadFile(const std::string& path)
 {

@@ -49,8 +49,9 @@ ToolRun RunExport(const std::string& input, const std::vector<std::string>& args
 bool TargetIsBigEndian();
 // Whether the tool runs under an emulator (qemu) rather than natively.
 bool TargetIsEmulated();
-// The folder of ready scenarios.
+// The folder of ready scenarios, and the names of the scenarios in it.
 std::string ScenarioDir();
+std::vector<std::string> ReadyScenarios();
 std::string ReadFile(const std::string& path);
 
 // The log line the simulator writes for a successful open of the device.

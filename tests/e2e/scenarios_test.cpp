@@ -1,6 +1,5 @@
 // Every ready scenario loads in the simulator and gives a state summary, the
 // longest report runs through, and the line-test ones answer as their names say.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,17 +10,8 @@ namespace {
 
 TEST(ReadyScenarios, EachLoadsAndAnswers)
 {
-    std::vector<std::string> names;
-    DIR* dir = opendir(ScenarioDir().c_str());
-    ASSERT_NE(dir, nullptr) << ScenarioDir();
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.size() > 9 && name.compare(name.size() - 9, 9, ".scenario") == 0)
-            names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    ASSERT_FALSE(names.empty());
+    std::vector<std::string> names = ReadyScenarios();
+    ASSERT_FALSE(names.empty()) << ScenarioDir();
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         for (const char* option : {"--state", "--stats"}) {

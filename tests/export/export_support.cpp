@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 Exported Export(const std::string& text, ExportFormat format)
 {
@@ -58,36 +59,38 @@ std::string ShowtimeDetail(const char* mode)
                        Format("%-30s%-15s\n", "Channel:", "Interleave") +
                        Format("%-30s%-15s\n", "Line Status:", "No Defect") +
                        Format("%-30s%-15s\n", "Training Status:", "Showtime") + Format("%-20sDown%-16sUp\n", "", "");
-    text += Format("%-20s%-20.1f%-20.1f \n", "SNR (dB):", 6.1, 9.4);
-    text += Format("%-20s%-20.1f%-20.1f \n", "Attn(dB):", 38.5, 21.5);
-    text += Format("%-20s%-20.1f%-20.1f \n", "Pwr(dBm):", 19.8, 12.4);
-    text += Format("%-20s%-20d%-20d \n", "Max(Kbps):", 19828, 1180);
-    text += Format("%-20s%-20d%-20d \n", "Rate (Kbps):", 17648, 1021);
-    text += Format("%-20s%-20d%-20d \n", "Intl Depth :", 64, 8);
-    text += Format("%-30sG.dmt framing\n", "");
-    text += Format("%-20s%-20d%-20d \n", "R:", 16, 8);
-    text += Format("%-20s%-20.4f%-20.4f \n", "S:", 0.2532, 3.8462);
-    text += Format("%-20s%-20d%-20d \n", "D:", 64, 8);
-    text += Format("%-30sADSL2 framing\n", "");
-    text += Format("%-20s%-20d%-20d \n", "MSGc:", 61, 59);
-    text += Format("%-20s%-20d%-20d \n", "R:", 16, 8);
-    text += Format("%-20s%-20.4f%-20.4f \n", "S:", 0.2532, 3.8462);
-    text += Format("%-20s%-20d%-20d \n", "D:", 64, 8);
-    text += Format("%-30sCounters\n", "");
-    text += Format("%-20s%-20d%-20d \n", "RS:", 48519273, 1297224);
-    text += Format("%-20s%-20d%-20d \n", "RSCorr:", 3517, 12);
-    text += Format("%-20s%-20d%-20d \n", "RSUnCorr:", 41, 0);
-    text += Format("%-20s%-20d%-20d \n", "HEC:", 23, 0);
-    text += Format("%-20s%-20d%-20d \n", "OCD:", 0, 0);
-    text += Format("%-20s%-20d%-20d \n", "LCD:", 0, 0);
-    text += Format("%-20s%-20d%-20d \n", "Total Cells:", 65993721, 3814522);
-    text += Format("%-20s%-20d \n", "Drop Cells:", 12);
-    text += Format("%-20s%-20d%-20d \n\n", "Bit Errors:", 1533, 0);
-    text += Format("%-20s%-20d%-20d \n", "ES:", 31, 2);
-    text += Format("%-20s%-20d%-20d \n", "SES:", 2, 0);
-    text += Format("%-20s%-20d%-20d \n", "UAS:", 21, 19);
-    text += Format("%-20s%-20d%-20d \n", "CRC:", 3517, 57);
-    text += Format("%-20s%-20d%-20d \n", "FEC:", 0, -1);
+    // format, label, down, up: the rows as kelvorn prints them.
+    const struct {
+        const char* format;
+        const char* label;
+        double down, up;
+    } rows[] = {
+        {"%-20s%-20.1f%-20.1f \n", "SNR (dB):", 6.1, 9.4},   {"%-20s%-20.1f%-20.1f \n", "Attn(dB):", 38.5, 21.5},
+        {"%-20s%-20.1f%-20.1f \n", "Pwr(dBm):", 19.8, 12.4}, {"%-20s%-20d%-20d \n", "Max(Kbps):", 19828, 1180},
+        {"%-20s%-20d%-20d \n", "Rate (Kbps):", 17648, 1021}, {"%-20s%-20d%-20d \n", "Intl Depth :", 64, 8},
+        {"%-30sG.dmt framing\n", "", 0, 0},                 {"%-20s%-20d%-20d \n", "R:", 16, 8},
+        {"%-20s%-20.4f%-20.4f \n", "S:", 0.2532, 3.8462},    {"%-20s%-20d%-20d \n", "D:", 64, 8},
+        {"%-30sADSL2 framing\n", "", 0, 0},                 {"%-20s%-20d%-20d \n", "MSGc:", 61, 59},
+        {"%-20s%-20d%-20d \n", "R:", 16, 8},                 {"%-20s%-20.4f%-20.4f \n", "S:", 0.2532, 3.8462},
+        {"%-20s%-20d%-20d \n", "D:", 64, 8},                 {"%-30sCounters\n", "", 0, 0},
+        {"%-20s%-20d%-20d \n", "RS:", 48519273, 1297224},    {"%-20s%-20d%-20d \n", "RSCorr:", 3517, 12},
+        {"%-20s%-20d%-20d \n", "RSUnCorr:", 41, 0},          {"%-20s%-20d%-20d \n", "HEC:", 23, 0},
+        {"%-20s%-20d%-20d \n", "OCD:", 0, 0},                {"%-20s%-20d%-20d \n", "LCD:", 0, 0},
+        {"%-20s%-20d%-20d \n", "Total Cells:", 65993721, 3814522},
+        {"%-20s%-20d \n", "Drop Cells:", 12, 0},             {"%-20s%-20d%-20d \n\n", "Bit Errors:", 1533, 0},
+        {"%-20s%-20d%-20d \n", "ES:", 31, 2},                {"%-20s%-20d%-20d \n", "SES:", 2, 0},
+        {"%-20s%-20d%-20d \n", "UAS:", 21, 19},              {"%-20s%-20d%-20d \n", "CRC:", 3517, 57},
+        {"%-20s%-20d%-20d \n", "FEC:", 0, -1},
+    };
+    char line[256];
+    for (const auto& row : rows) {
+        // The integer formats take ints, the others doubles.
+        if (strstr(row.format, ".1f") || strstr(row.format, ".4f"))
+            snprintf(line, sizeof line, row.format, row.label, row.down, row.up);
+        else
+            snprintf(line, sizeof line, row.format, row.label, static_cast<int>(row.down), static_cast<int>(row.up));
+        text += line;
+    }
     return text;
 }
 
