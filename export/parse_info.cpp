@@ -168,7 +168,8 @@ static bool ParseDetailRow(Parser* p, LineDetail* line, const DetailRow& row, co
 {
     if ((row.flags & ROW_OR_DASH) && NextLineStartsWith(p, "--"))
         return Expect(p, "--", nullptr, nullptr);
-    Capture values[kMaxCaptures];
+    // Rows of one value leave the last capture unset.
+    Capture values[kMaxCaptures] = {};
     // Labels stand first in every format but the power state's.
     if (row.format == POWER_STATE)
         label = nullptr;
