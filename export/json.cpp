@@ -79,8 +79,9 @@ void WriteValue(FILE* out, const ExportDocument& doc, const ExportField& field)
         break;
     case KIND_PAIR: {
         const DownUp& pair = FieldOf<DownUp>(doc, field);
+        const TextSpan figures[] = {pair.down, pair.up};
         if (pair.down.at != nullptr)
-            WriteFigures(out, &pair.down, "down\0up\0", 2);
+            WriteFigures(out, figures, "down\0up\0", 2);
         else
             fputs("null", out);
         break;
