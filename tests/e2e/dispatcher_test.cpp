@@ -24,7 +24,6 @@ const char kUsage[] =
 const char kBadCommand[] = "kelvorn: invalid command parameters.\n";
 const char kIdleLine[] = "reply GET_STATE\ntext 0 16 IDLE\n";
 const char kIdleState[] = "kelvorn: ADSL driver and PHY status\nStatus: Idle\n\n";
-const char kStateRequest[] = "GET_STATE length=28 buffer result=0";
 
 std::vector<std::string> Repeat(const std::string& word, int count)
 {

@@ -24,6 +24,9 @@
 extern char** environ;
 
 const char kOpenLogLine[] = "open /dev/adsl0";
+const char kStateRequest[] = "GET_STATE length=28 buffer result=0";
+const char kLineInfoRequest[] = "GET_LINE_INFO length=200 buffer result=0";
+const char kErrHistoryRequest[] = "GET_ERR_HISTORY length=1984 buffer result=0";
 
 namespace {
 

@@ -54,8 +54,12 @@ std::string ScenarioDir();
 std::vector<std::string> ReadyScenarios();
 std::string ReadFile(const std::string& path);
 
-// The log line the simulator writes for a successful open of the device.
+// The log lines the simulator writes for a successful open of the device and
+// for the info command's three requests answered.
 extern const char kOpenLogLine[];
+extern const char kStateRequest[];
+extern const char kLineInfoRequest[];
+extern const char kErrHistoryRequest[];
 
 // What a case expects of one run; compared field by field so that a failure
 // shows the difference.

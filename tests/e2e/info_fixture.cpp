@@ -85,10 +85,6 @@ const char kShowtimeDetail[] =
     "CRC:                57                  3                    \n"
     "FEC:                3517                12                   \n";
 
-const char kStateRequest[] = "GET_STATE length=28 buffer result=0";
-const char kLineInfoRequest[] = "GET_LINE_INFO length=200 buffer result=0";
-const char kErrHistoryRequest[] = "GET_ERR_HISTORY length=1984 buffer result=0";
-
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
 {
     size_t at = text.find(from);

@@ -18,10 +18,6 @@ extern const char kShowtimeSummary[];
 // The line detail report of kLineInfoReply, the same under --show and --stats.
 extern const char kShowtimeDetail[];
 
-extern const char kStateRequest[];
-extern const char kLineInfoRequest[];
-extern const char kErrHistoryRequest[];
-
 // `text` with every `from` replaced by `to`; adds a test failure when `from`
 // does not occur.
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);

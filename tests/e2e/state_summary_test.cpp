@@ -8,7 +8,6 @@
 namespace {
 
 const char kHeader[] = "kelvorn: ADSL driver and PHY status\n";
-const char kStateRequest[] = "GET_STATE length=28 buffer result=0";
 
 std::string StateReply(const std::string& word, int channel, int up, int down)
 {
