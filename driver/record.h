@@ -31,4 +31,17 @@ inline bool FieldStartsWith(const unsigned char* record, size_t offset, const ch
 // beyond the int range as the nearest limit.
 int32_t FloatToInt(float value);
 
+// The same conversion of a float given by its IEEE-754 bits, in integer
+// code. FloatToInt takes it where the CPU has no FPU (soft float): there
+// each float comparison and conversion is a call to a libgcc helper, about
+// 800 bytes of them for this one function, against about 110 bytes here.
+// With an FPU the float code is the smaller.
+int32_t FloatBitsToInt(uint32_t bits);
+
+// IEEE-754 single precision, as bits without the sign.
+constexpr uint32_t kF32One = 0x3F800000u;
+constexpr uint32_t kF32TwoToThe31 = 0x4F000000u;
+constexpr uint32_t kF32Infinity = 0x7F800000u;
+constexpr uint32_t kF32ExponentOf2To31 = kF32TwoToThe31 >> 23;
+
 #endif
