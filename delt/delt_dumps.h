@@ -37,7 +37,8 @@ enum : int8_t {
 
 // What --start and --show print when they fail.
 #define DELT_START_FAILED "start adsl delt fail."
-#define DELT_NO_DATA_SET "Ambiguous command!see cmd help\n"
+#define DELT_NO_DATA_SET_START "Ambiguous command!"
+#define DELT_NO_DATA_SET DELT_NO_DATA_SET_START "see cmd help\n"
 
 // DeltDsUsRecord, the answer to ADSL_IOC_GET_ACTPSD and ADSL_IOC_GET_ACTATP.
 enum : uint32_t {

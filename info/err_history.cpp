@@ -7,8 +7,8 @@
 
 // The five counters in one printf: the formats run together, and each
 // counter adds its argument.
-#define COUNTER_FORMAT(format, offset, name) format
-#define COUNTER_ARGUMENT(format, offset, name) , ReadI32(record, block + offset)
+#define COUNTER_FORMAT(format, offset, type, name) format
+#define COUNTER_ARGUMENT(format, offset, type, name) , ReadI32(record, block + offset)
 
 static void PrintErrCounterBlock(const unsigned char* record, uint32_t block)
 {

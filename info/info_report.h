@@ -212,13 +212,13 @@ enum : uint32_t {
 };
 
 // A block's counters in the order printed, a line each: format, offset in
-// the block, and the name kelvorn-export gives the counter.
-#define ERR_COUNTERS(X)                         \
-    X("SF=%d\n", kErrCounterSf, sf)             \
-    X("CRC = %d\n", kErrCounterCrc, crc_errors) \
-    X("LOS = %d\n", kErrCounterLos, los)        \
-    X("LOF = %d\n", kErrCounterLof, lof)        \
-    X("ES = %d\n", kErrCounterEs, errored_seconds)
+// the block, field type, and the name kelvorn-export gives the counter.
+#define ERR_COUNTERS(X)                                            \
+    X("SF=%d\n", kErrCounterSf, VALUE_U32_COUNTER, sf)             \
+    X("CRC = %d\n", kErrCounterCrc, VALUE_U32_COUNTER, crc_errors) \
+    X("LOS = %d\n", kErrCounterLos, VALUE_U32_COUNTER, los)        \
+    X("LOF = %d\n", kErrCounterLof, VALUE_U32_COUNTER, lof)        \
+    X("ES = %d\n", kErrCounterEs, VALUE_U32_COUNTER, errored_seconds)
 
 // ErrHistoryRecord, the answer to ADSL_IOC_GET_ERR_HISTORY.
 enum : uint32_t {
@@ -245,11 +245,20 @@ static_assert(kErrHistoryIntervals + kErrHistoryIntervalEntries * kErrCounterBlo
       60, 1)                                                                                    \
     X("Previous 1 day time = %d hours 0 mins 0 secs\n", kErrHistoryPreviousDay, previous_day, 3600, 0, 0)
 // The 15-minute periods: the current one, the one before it, and each
-// earlier one, labelled with its place and followed by a blank line.
-#define ERR_LATEST_QUARTER "Latest 15 mins time = %d mins %d secs\n"
-#define ERR_PREVIOUS_QUARTER "Previous 15 mins time = 15 mins 0 sec\n"
-#define ERR_EARLIER_QUARTER "15 mins interval [-%d mins to -%d mins] time = 15 mins 0 sec\n\n"
-#define ERR_QUARTERS(X) X(ERR_LATEST_QUARTER, 60, 1, 0) X(ERR_PREVIOUS_QUARTER, 0, 0, 0) X(ERR_EARLIER_QUARTER, 0, 0, 0)
+// earlier one, labelled with its place and followed by a blank line. The
+// earlier ones are there as far as the driver holds them; how their titles
+// begin tells that one follows.
+#define ERR_LATEST_QUARTER_START "Latest 15 mins"
+#define ERR_LATEST_QUARTER ERR_LATEST_QUARTER_START " time = %d mins %d secs\n"
+#define ERR_PREVIOUS_QUARTER_START "Previous 15 mins"
+#define ERR_PREVIOUS_QUARTER ERR_PREVIOUS_QUARTER_START " time = 15 mins 0 sec\n"
+#define ERR_EARLIER_QUARTER_START "15 mins interval "
+#define ERR_EARLIER_QUARTER ERR_EARLIER_QUARTER_START "[-%d mins to -%d mins] time = 15 mins 0 sec\n\n"
+// title, how it begins, seconds per number
+#define ERR_QUARTERS(X)                                     \
+    X(ERR_LATEST_QUARTER, ERR_LATEST_QUARTER_START, 60, 1, 0) \
+    X(ERR_PREVIOUS_QUARTER, ERR_PREVIOUS_QUARTER_START, 0, 0, 0) \
+    X(ERR_EARLIER_QUARTER, ERR_EARLIER_QUARTER_START, 0, 0, 0)
 
 // The printers read nothing outside the record they are given.
 void PrintStateSummary(const unsigned char* record, InfoOption option);
