@@ -141,53 +141,65 @@ enum FieldKind : uint8_t {
     KIND_TONES,  // ToneSet
 };
 
-// A member of the document as the writers see it: its kind and a pointer to
-// it, the one pointer of the type that kind holds (the others are null). It
-// is made only by the functions below, so that the kind always names the
-// type the member has.
+// A member of the document as the writers see it: its kind and a pointer
+// to it, of the type that kind holds. It is made only by the functions
+// below, so that the kind always names the pointer that was set.
 struct FieldValue {
     FieldKind kind;
-    const bool* flag;  // KIND_REPORT, KIND_FLAG
-    const char* const* name;
-    const TextSpan* text;  // KIND_TEXT, KIND_FIGURE
-    const DownUp* pair;
-    const ErrorBlock* block;
-    const ErrorBlocks* blocks;
-    const ToneSet* tones;
+    union {
+        const bool* flag;  // KIND_REPORT, KIND_FLAG
+        const char* const* name;
+        const TextSpan* text;  // KIND_TEXT, KIND_FIGURE
+        const DownUp* pair;
+        const ErrorBlock* block;
+        const ErrorBlocks* blocks;
+        const ToneSet* tones;
+    };
 };
 
-inline FieldValue AsFlagOf(FieldKind kind, const bool& flag)
+inline FieldValue AsReport(const bool& present)
 {
-    FieldValue value = {};
-    value.kind = kind;
+    FieldValue value;
+    value.kind = KIND_REPORT;
+    value.flag = &present;
+    return value;
+}
+
+inline FieldValue AsFlag(const bool& flag)
+{
+    FieldValue value;
+    value.kind = KIND_FLAG;
     value.flag = &flag;
     return value;
 }
 
-inline FieldValue AsTextOf(FieldKind kind, const TextSpan& text)
-{
-    FieldValue value = {};
-    value.kind = kind;
-    value.text = &text;
-    return value;
-}
-
-inline FieldValue AsReport(const bool& present) { return AsFlagOf(KIND_REPORT, present); }
-inline FieldValue AsFlag(const bool& flag) { return AsFlagOf(KIND_FLAG, flag); }
-inline FieldValue AsText(const TextSpan& text) { return AsTextOf(KIND_TEXT, text); }
-inline FieldValue AsFigure(const TextSpan& figure) { return AsTextOf(KIND_FIGURE, figure); }
-
 inline FieldValue AsName(const char* const& name)
 {
-    FieldValue value = {};
+    FieldValue value;
     value.kind = KIND_NAME;
     value.name = &name;
     return value;
 }
 
+inline FieldValue AsText(const TextSpan& text)
+{
+    FieldValue value;
+    value.kind = KIND_TEXT;
+    value.text = &text;
+    return value;
+}
+
+inline FieldValue AsFigure(const TextSpan& figure)
+{
+    FieldValue value;
+    value.kind = KIND_FIGURE;
+    value.text = &figure;
+    return value;
+}
+
 inline FieldValue AsPair(const DownUp& pair)
 {
-    FieldValue value = {};
+    FieldValue value;
     value.kind = KIND_PAIR;
     value.pair = &pair;
     return value;
@@ -195,7 +207,7 @@ inline FieldValue AsPair(const DownUp& pair)
 
 inline FieldValue AsBlock(const ErrorBlock& block)
 {
-    FieldValue value = {};
+    FieldValue value;
     value.kind = KIND_BLOCK;
     value.block = &block;
     return value;
@@ -203,7 +215,7 @@ inline FieldValue AsBlock(const ErrorBlock& block)
 
 inline FieldValue AsBlocks(const ErrorBlocks& blocks)
 {
-    FieldValue value = {};
+    FieldValue value;
     value.kind = KIND_BLOCKS;
     value.blocks = &blocks;
     return value;
@@ -211,7 +223,7 @@ inline FieldValue AsBlocks(const ErrorBlocks& blocks)
 
 inline FieldValue AsTones(const ToneSet& tones)
 {
-    FieldValue value = {};
+    FieldValue value;
     value.kind = KIND_TONES;
     value.tones = &tones;
     return value;
