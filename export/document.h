@@ -157,77 +157,25 @@ struct FieldValue {
     };
 };
 
-inline FieldValue AsReport(const bool& present)
+// Sets the pointer `slot` of a value of `kind` to `member`.
+template <typename Member>
+inline FieldValue ValueOf(FieldKind kind, const Member* FieldValue::*slot, const Member& member)
 {
     FieldValue value;
-    value.kind = KIND_REPORT;
-    value.flag = &present;
+    value.kind = kind;
+    value.*slot = &member;
     return value;
 }
 
-inline FieldValue AsFlag(const bool& flag)
-{
-    FieldValue value;
-    value.kind = KIND_FLAG;
-    value.flag = &flag;
-    return value;
-}
-
-inline FieldValue AsName(const char* const& name)
-{
-    FieldValue value;
-    value.kind = KIND_NAME;
-    value.name = &name;
-    return value;
-}
-
-inline FieldValue AsText(const TextSpan& text)
-{
-    FieldValue value;
-    value.kind = KIND_TEXT;
-    value.text = &text;
-    return value;
-}
-
-inline FieldValue AsFigure(const TextSpan& figure)
-{
-    FieldValue value;
-    value.kind = KIND_FIGURE;
-    value.text = &figure;
-    return value;
-}
-
-inline FieldValue AsPair(const DownUp& pair)
-{
-    FieldValue value;
-    value.kind = KIND_PAIR;
-    value.pair = &pair;
-    return value;
-}
-
-inline FieldValue AsBlock(const ErrorBlock& block)
-{
-    FieldValue value;
-    value.kind = KIND_BLOCK;
-    value.block = &block;
-    return value;
-}
-
-inline FieldValue AsBlocks(const ErrorBlocks& blocks)
-{
-    FieldValue value;
-    value.kind = KIND_BLOCKS;
-    value.blocks = &blocks;
-    return value;
-}
-
-inline FieldValue AsTones(const ToneSet& tones)
-{
-    FieldValue value;
-    value.kind = KIND_TONES;
-    value.tones = &tones;
-    return value;
-}
+inline FieldValue AsReport(const bool& present) { return ValueOf(KIND_REPORT, &FieldValue::flag, present); }
+inline FieldValue AsFlag(const bool& flag) { return ValueOf(KIND_FLAG, &FieldValue::flag, flag); }
+inline FieldValue AsName(const char* const& name) { return ValueOf(KIND_NAME, &FieldValue::name, name); }
+inline FieldValue AsText(const TextSpan& text) { return ValueOf(KIND_TEXT, &FieldValue::text, text); }
+inline FieldValue AsFigure(const TextSpan& figure) { return ValueOf(KIND_FIGURE, &FieldValue::text, figure); }
+inline FieldValue AsPair(const DownUp& pair) { return ValueOf(KIND_PAIR, &FieldValue::pair, pair); }
+inline FieldValue AsBlock(const ErrorBlock& block) { return ValueOf(KIND_BLOCK, &FieldValue::block, block); }
+inline FieldValue AsBlocks(const ErrorBlocks& blocks) { return ValueOf(KIND_BLOCKS, &FieldValue::blocks, blocks); }
+inline FieldValue AsTones(const ToneSet& tones) { return ValueOf(KIND_TONES, &FieldValue::tones, tones); }
 
 enum : uint8_t {
     FIELD_COUNTER = 1,  // a count that only grows
