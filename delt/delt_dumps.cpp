@@ -88,11 +88,8 @@ static void PrintGains(const unsigned char* record, const char* label)
     PrintValueList(label, record, kGainsEntries, kGainsEntryWidth, count, ReadGainsValue);
 }
 
-// A summary set's format ends in a comma, so that the full dump runs on into
-// the next set; named alone, it gets a line end after it. HLINSC's format
-// ends the line itself.
-#define SUMMARY_DATA_SET(id, name, request, recordSize, format, print, exportName) \
-    {name, request, recordSize, format, print, format[sizeof format - 2] == ','},
+#define SUMMARY_DATA_SET(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) \
+    {name, request, recordSize, format, print, lineEndWhenAlone},
 #define TONE_DATA_SET(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title) \
     {name, request, recordSize, label, print, false},
 

@@ -97,8 +97,10 @@ static_assert(kBitsEntries + DELT_MAX_ENTRIES * kBitsEntryWidth <= kBitsRecordSi
 static_assert(kGainsEntries + DELT_MAX_ENTRIES * kGainsEntryWidth <= kGainsRecordSize, "gains");
 
 // The data sets in the order they are dumped and printed:
-//   SUMMARY(id, name, request, record size, format, printer, export name)
-//     a set of one or two figures; the three print on one line;
+//   SUMMARY(id, name, request, record size, format, printer, line end when
+//           alone, export name)
+//     a set of one or two figures; the three print on one line, so the first
+//     two formats end in a comma and, named alone, get a line end after it;
 //   TONES(id, name, request, record size, label, printer, export name,
 //         values per tone, lowest and highest value, title)
 //     a value (HLIN: a pair) per tone, on a line of its own.
@@ -106,11 +108,11 @@ static_assert(kGainsEntries + DELT_MAX_ENTRIES * kGainsEntryWidth <= kGainsRecor
 // with the export name and draws a tone set under its title.
 #define DELT_DATA_SETS(SUMMARY, TONES)                                                                         \
     SUMMARY(ACTPSD, "actpsd", ADSL_IOC_GET_ACTPSD, kDeltDsUsRecordSize, "ACTPSDds=%d,ACTPSDus=%d,", PrintDsUs, \
-            "actpsd_dbm_per_hz")                                                                               \
+            true, "actpsd_dbm_per_hz")                                                                         \
     SUMMARY(ACTATP, "actatp", ADSL_IOC_GET_ACTATP, kDeltDsUsRecordSize, "ACTATPds=%d,ACTATPus=%d,", PrintDsUs, \
-            "actatp_dbm")                                                                                      \
+            true, "actatp_dbm")                                                                                \
     SUMMARY(HLINSC, "hlinscale", ADSL_IOC_GET_HLINSC, kHlinScaleRecordSize, "HLINSCds=%d\n", PrintHlinScale,   \
-            "hlin_scale")                                                                                      \
+            false, "hlin_scale")                                                                               \
     TONES(HLIN, "hlin", ADSL_IOC_GET_HLIN, kHlinRecordSize, "HLINpsds=", PrintHlin, "hlin", kHlinValuesPerPair,  \
           INT32_MIN, INT32_MAX, "HLIN magnitude")                                                              \
     TONES(QLN, "qln", ADSL_IOC_GET_QLN, kToneValueRecordSize, "QLNpsds=", PrintToneValues, "qln_dbm_per_hz", 1, \
@@ -131,8 +133,6 @@ struct DeltDataSet {
     uint32_t recordSize;
     const char* text;
     DataSetPrinter print;
-    // The text ends in a comma so that the full dump runs on into the next
-    // data set; named alone, the data set gets a line end after it.
     bool lineEndWhenAlone;
 };
 

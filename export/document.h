@@ -91,7 +91,7 @@ struct DeltStatus {
 };
 
 // The per-tone data sets, in the order of DELT_DATA_SETS: TONES_HLIN and so on.
-#define NO_SUMMARY_SET(id, name, request, recordSize, format, print, exportName)
+#define NO_SUMMARY_SET(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName)
 #define NO_TONE_SET(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title)
 #define TONE_SET_INDEX(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, \
                        title)                                                                                 \

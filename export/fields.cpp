@@ -31,13 +31,13 @@ static constexpr uint8_t CounterFlag(ValueType type)
 #define DAY_PERIOD_FIGURE(title, block, name, hours, minutes, seconds) \
     FIGURE(#name, AsBlock, 0, VALUE_NONE, history.days[DAY_PERIOD_##name])
 
-#define DELT_SUMMARY_FIGURE(id, name, request, recordSize, format, print, exportName) \
+#define DELT_SUMMARY_FIGURE(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) \
     {exportName, 0, VALUE_NONE, [](const ExportDocument& doc) { return DeltSummaryValue(doc.delt, DELT_##id); }, ""},
 #define DELT_TONES_FIGURE(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, \
                           title)                                                                                  \
     FIGURE(exportName, AsTones, 0, VALUE_NONE, delt.tones[TONES_##id])
 
-#define DELT_SUMMARY_ID(id, name, request, recordSize, format, print, exportName) DELT_##id,
+#define DELT_SUMMARY_ID(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) DELT_##id,
 
 enum DeltSummarySet { DELT_DATA_SETS(DELT_SUMMARY_ID, NO_TONE_SET) };
 

@@ -5,8 +5,8 @@
 
 #define STATE_TEXT(text, name) text "\0"
 #define STATE_NAME(text, name) name "\0"
-#define SUMMARY_FORMAT(id, name, request, recordSize, format, print, exportName) format
-#define SUMMARY_PART(id, name, request, recordSize, format, print, exportName) format "\0"
+#define SUMMARY_FORMAT(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) format
+#define SUMMARY_PART(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) format "\0"
 
 static const char kStateTexts[] = DELT_STATES(STATE_TEXT);
 static const char kStateNames[] = DELT_STATES(STATE_NAME);

@@ -118,11 +118,11 @@ TEST(SharedRows, EveryHistoryCounterIsReadUnderItsName)
 // Each DELT set named alone, as delt --show NAME prints it.
 TEST(SharedRows, EveryDeltSetIsReadUnderItsName)
 {
-#define CHECK_SUMMARY(id, name, request, recordSize, format, print, exportName)                  \
+#define CHECK_SUMMARY(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName)                  \
     {                                                                                            \
         SCOPED_TRACE(name);                                                                      \
         std::string text = PrintNumbers(format, -41, 12, 0);                                     \
-        if (text.back() != '\n')                                                                 \
+        if (lineEndWhenAlone)                                                                    \
             text += "\n";                                                                        \
         json figure = ExportJson(text).value("delt", json())[exportName];                        \
         if (figure.is_object())                                                                  \
