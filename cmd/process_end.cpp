@@ -3,19 +3,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "cmd/command.h"
 
 void EndProcess(int32_t status)
 {
     // A script must be able to tell that the report never reached it: output
-    // to a full disk or a closed pipe is a failure, not a success.
+    // to a full disk or a closed pipe is a failure, not a success. A failed
+    // flush sets the error indicator as a failed write before it did.
     errno = 0;
-    bool flushFailed = fflush(stdout) != 0;
-    int error = errno;
-    if (flushFailed || ferror(stdout)) {
-        fprintf(stderr, "kelvorn: write error: %s\n", strerror(error != 0 ? error : EIO));
+    fflush(stdout);
+    if (ferror(stdout)) {
+        // When an earlier write failed and the flush had nothing left to
+        // write, the reason is gone with that write.
+        if (errno == 0)
+            errno = EIO;
+        perror("kelvorn: write error");
         if (status == RET_OK)
             status = RET_DRIVER_ERROR;
     }
