@@ -9,13 +9,14 @@
 void EndProcess(int32_t status)
 {
     // A script must be able to tell that the report never reached it: output
-    // to a full disk or a closed pipe is a failure, not a success. A failed
-    // flush sets the error indicator as a failed write before it did.
+    // to a full disk or a closed pipe is a failure, not a success. Whether
+    // the flush fails or a write before it did, the stream's error indicator
+    // is set.
     errno = 0;
     fflush(stdout);
     if (ferror(stdout)) {
-        // When an earlier write failed and the flush had nothing left to
-        // write, the reason is gone with that write.
+        // When a write before the flush failed and the flush had nothing
+        // left to write, errno no longer holds the reason.
         if (errno == 0)
             errno = EIO;
         perror("kelvorn: write error");
