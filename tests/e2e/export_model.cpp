@@ -17,7 +17,9 @@ namespace {
 
 // The records as the driver serves them: the images the simulator's own
 // scenario reader makes of the scenario, for the target's byte order, over
-// a buffer that the tool zeroed before the request.
+// a buffer that the tool zeroed before the request. No field read here lies
+// past its record's end, so the driver's cut at the request's length needs
+// no table of record sizes.
 struct Records {
     std::unique_ptr<Scenario> scenario{new Scenario()};
     bool bigEndian = false;
