@@ -79,6 +79,8 @@ void Log(const char* format, ...)
     close(fd);
 }
 
+// dev/bench leaves this and HandleRequest out of the tool's instruction
+// count by their names: the driver's work is not the tool's.
 void LoadScenario()
 {
     if (g_sim.loaded)
