@@ -22,8 +22,9 @@ struct SimRequest {
 
 // The driver's requests as the interface document gives them. The codes are
 // written out here rather than taken from the tool's own header, on purpose:
-// a wrong code there shows as a request this driver does not know.
-const SimRequest kSimRequests[] = {
+// a wrong code there shows as a request this driver does not know. Inline:
+// one table for every file that includes it.
+inline constexpr SimRequest kSimRequests[] = {
     {"GET_QLN", 0x2D257, SIM_ARG_BUFFER},
     {"GET_SNR", 0x2D259, SIM_ARG_BUFFER},
     {"BEGIN", 0x2D278, SIM_ARG_IMMEDIATE},
@@ -43,7 +44,7 @@ const SimRequest kSimRequests[] = {
     {"GET_DRV_VERSION", 0x2D286, SIM_ARG_BUFFER},
     {"GET_VERSION", 0x2D287, SIM_ARG_BUFFER},
 };
-const int kSimRequestCount = sizeof kSimRequests / sizeof kSimRequests[0];
+constexpr int kSimRequestCount = sizeof kSimRequests / sizeof kSimRequests[0];
 
 // Larger than the largest record (4104 bytes), so that a scenario can also
 // write past a record's end, which the driver then leaves out.
