@@ -166,10 +166,8 @@ const char* MatchPattern(const char* at, const char* end, const char* pattern, C
         }
         int decimals = -1;
         if (*p == '.') {
-            ++p;
-            if (*p != '*')
-                decimals = *p - '0';
-            ++p;
+            decimals = p[1] - '0';
+            p += 2;
         }
         char conversion = *p;
         ++p;

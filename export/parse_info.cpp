@@ -159,8 +159,10 @@ static bool ParseShowtimeHead(Parser* p, LineDetail* line)
                           &line->channel)) {
         return false;
     }
+    // kelvorn bounds the line status by its field with a precision; read
+    // back, it is a text column like a name's.
     Capture values[kMaxCaptures];
-    if (!Expect(p, LINE_LABEL_FORMAT LINE_TEXT_FORMAT, LINE_STATUS_LABEL, values))
+    if (!Expect(p, kLabelledName, LINE_STATUS_LABEL, values))
         return false;
     line->lineStatus = values[1].text;
     // The training status is always the same word in showtime: checked, not kept.
@@ -168,7 +170,8 @@ static bool ParseShowtimeHead(Parser* p, LineDetail* line)
     if (!ParseName(p, kLabelledName, LINE_TRAINING_LABEL, LINE_TRAINING_SHOWTIME "\0", LINE_TRAINING_SHOWTIME "\0",
                    false, &training))
         return false;
-    return Expect(p, LINE_TABLE_HEADER, nullptr, nullptr);
+    // Printed with an empty label, as the titles are.
+    return Expect(p, LINE_TABLE_HEADER, "", nullptr);
 }
 
 static bool ParseTableRow(Parser* p, LineDetail* line, const TableRow& row)

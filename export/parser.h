@@ -8,7 +8,6 @@
 //   %-N.Pf  a number with P decimals (or inf, nan), padded to N columns
 //   %-Ns    a text padded to N columns; its trailing blanks are dropped
 //   %s      a text: the rest of the line less the literal text after it
-//   %-N.*s  as %-Ns: the precision only bounds what kelvorn printed
 // A text conversion followed by further conversions spans exactly N columns;
 // the last one in a pattern runs up to the literal tail that ends the line.
 // A line end in a pattern ends its line: a format of kelvorn's, line ends and
