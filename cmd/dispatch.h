@@ -6,6 +6,12 @@
 
 #include "cmd/command.h"
 
+// The dispatcher's messages on standard output when a limit is hit;
+// kelvorn-export knows a failed line by them.
+#define DISPATCH_TOO_MANY_OPTIONS "Too many options."  // a 25th option
+#define DISPATCH_VALUE_FIRST "Too many options"  // a value before the first option
+#define DISPATCH_TOO_MANY_VALUES "Invalid option"  // a 25th value
+
 enum WordKind {
     WORD_OPTION,
     WORD_COMMAND,
@@ -19,8 +25,8 @@ const CommandEntry* FindCommand(const char* word);
 // option words first, then any command name, else a value.
 WordKind ClassifyWord(const CommandEntry* entry, const char* word);
 
-// Runs the whole command line and returns the exit status. A handler whose
-// device cannot be opened ends the process itself.
+// Runs the whole command line and returns the exit status: that of the first
+// command that failed or limit that was hit, which ends the line, or RET_OK.
 int32_t Dispatch(int argc, char** argv);
 
 #endif

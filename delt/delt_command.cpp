@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cmd/option_lookup.h"
 #include "delt/delt_dumps.h"
 #include "driver/adsl_driver.h"
 
@@ -12,7 +13,7 @@ static int32_t StartTest(int device, const OptionArg& start)
         return RET_BAD_PARAMETER;
     if (SendNullRequest(device, ADSL_IOC_DELT_START))
         return RET_OK;
-    puts("start adsl delt fail.");
+    puts(DELT_START_FAILED);
     return RET_DRIVER_ERROR;
 }
 
@@ -50,7 +51,7 @@ static int32_t ShowDataSets(int device, const OptionArg& show)
     }
     if (shown)
         return RET_OK;
-    puts("Ambiguous command!see cmd help\n");
+    puts(DELT_NO_DATA_SET);
     return RET_BAD_PARAMETER;
 }
 
@@ -68,12 +69,11 @@ static const struct {
 int32_t QOR_KELVORN_DeltProc(OptionArg* options, int32_t)
 {
     int device = OpenAdslDevice();
+    if (device < 0)
+        return RET_DRIVER_ERROR;
     const OptionArg& first = options[0];
-    if (first.name == nullptr)
+    const auto* known = FindOption(first.name, kDeltOptions);
+    if (known == nullptr)
         return RET_BAD_PARAMETER;
-    for (const auto& known : kDeltOptions) {
-        if (strcmp(first.name, known.word) == 0)
-            return known.run(device, first);
-    }
-    return RET_BAD_PARAMETER;
+    return known->run(device, first);
 }

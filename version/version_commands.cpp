@@ -20,18 +20,18 @@ void PrintFirmwareVersion(const unsigned char* versionRecord)
     // The firmware text goes on both lines, the second under the driver label.
     const int width = kVersionFirmwareWidth;
     const char* firmware = TextField(versionRecord, kVersionFirmware);
-    printf("ADSL FirmwareVersion : %.*s \nADSL DRV: version : %.*s\n", width, firmware, width, firmware);
+    printf(FIRMWARE_VERSION_LINE("%.*s") FIRMWARE_AGAIN_LINE("%.*s"), width, firmware, width, firmware);
 }
 
 void PrintPlatformVersion(const unsigned char* versionRecord)
 {
-    printf("kelvorn version - QOR v%.*s\n", static_cast<int>(kVersionPlatformWidth),
+    printf(PLATFORM_VERSION_LINE("%.*s"), static_cast<int>(kVersionPlatformWidth),
            TextField(versionRecord, kVersionPlatform));
 }
 
 void PrintDriverVersion(const unsigned char* driverVersionRecord)
 {
-    printf("ADSL DRV: version - %.*s\n", static_cast<int>(kDriverVersionTextWidth),
+    printf(DRIVER_VERSION_LINE("%.*s"), static_cast<int>(kDriverVersionTextWidth),
            TextField(driverVersionRecord, kDriverVersionText));
 }
 
@@ -39,6 +39,8 @@ void PrintDriverVersion(const unsigned char* driverVersionRecord)
 static int32_t ReportVersionRecord(void (*print)(const unsigned char*), const char* failure)
 {
     int device = OpenAdslDevice();
+    if (device < 0)
+        return RET_DRIVER_ERROR;
     // Cleared, so that bytes the driver leaves unwritten print as nothing.
     unsigned char record[kVersionRecordSize] = {};
     if (!SendBufferRequest(device, ADSL_IOC_GET_VERSION, record, sizeof record)) {
@@ -51,21 +53,23 @@ static int32_t ReportVersionRecord(void (*print)(const unsigned char*), const ch
 
 int32_t QOR_KELVORN_FirmwareVersionProc(OptionArg*, int32_t)
 {
-    return ReportVersionRecord(PrintFirmwareVersion, "Get fwversion failed");
+    return ReportVersionRecord(PrintFirmwareVersion, FIRMWARE_VERSION_FAILED);
 }
 
 int32_t QOR_KELVORN_VersionProc(OptionArg*, int32_t)
 {
-    return ReportVersionRecord(PrintPlatformVersion, "Get version failed");
+    return ReportVersionRecord(PrintPlatformVersion, PLATFORM_VERSION_FAILED);
 }
 
 int32_t QOR_KELVORN_DriverVersionProc(OptionArg*, int32_t)
 {
     int device = OpenAdslDevice();
+    if (device < 0)
+        return RET_DRIVER_ERROR;
     // No buffer counts as a failed request.
     unsigned char* record = FetchRecord(device, ADSL_IOC_GET_DRV_VERSION, kDriverVersionRecordSize);
     if (record == nullptr) {
-        puts("Get driverversion failed");
+        puts(DRIVER_VERSION_FAILED);
         return RET_DRIVER_ERROR;
     }
     PrintDriverVersion(record);

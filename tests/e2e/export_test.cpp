@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "export_model.h"
 #include "harness.h"
@@ -66,7 +69,9 @@ TEST(ExportRoundTrip, EveryReadyScenario)
 // Runs a host tool on `text` and returns its exit status.
 int HostTool(const std::string& command, const std::string& text, const std::string& suffix)
 {
-    std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test" + suffix;
+    // One name per process: the host, ASan and MIPS suites run side by side.
+    std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test-" +
+                       std::to_string(getpid()) + suffix;
     std::ofstream(path, std::ios::binary) << text;
     std::string line = command;
     size_t at = line.find("FILE");
@@ -96,7 +101,8 @@ TEST(ExportFormats, PicturesAreWellFormedAndRender)
         ToolRun exported = RunExport(output, {"--format", "svg"});
         ASSERT_EQ(exported.status, 0) << exported.err;
         EXPECT_EQ(HostTool("xmllint --noout FILE", exported.out, ".svg"), 0);
-        std::string png = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test.png";
+        std::string png = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test-" +
+                          std::to_string(getpid()) + ".png";
         EXPECT_EQ(HostTool("rsvg-convert -o " + png + " FILE", exported.out, ".svg"), 0);
         std::string image = ReadFile(png);
         remove(png.c_str());
