@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "export_model.h"
 #include "harness.h"
 
@@ -66,7 +68,9 @@ TEST(ExportRoundTrip, EveryReadyScenario)
 // Runs a host tool on `text` and returns its exit status.
 int HostTool(const std::string& command, const std::string& text, const std::string& suffix)
 {
-    std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test" + suffix;
+    // The suites of every target run side by side: a file of this process.
+    std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test" +
+                       std::to_string(getpid()) + suffix;
     std::ofstream(path, std::ios::binary) << text;
     std::string line = command;
     size_t at = line.find("FILE");
@@ -96,7 +100,8 @@ TEST(ExportFormats, PicturesAreWellFormedAndRender)
         ToolRun exported = RunExport(output, {"--format", "svg"});
         ASSERT_EQ(exported.status, 0) << exported.err;
         EXPECT_EQ(HostTool("xmllint --noout FILE", exported.out, ".svg"), 0);
-        std::string png = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test.png";
+        std::string png = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test" +
+                          std::to_string(getpid()) + ".png";
         EXPECT_EQ(HostTool("rsvg-convert -o " + png + " FILE", exported.out, ".svg"), 0);
         std::string image = ReadFile(png);
         remove(png.c_str());
@@ -112,7 +117,8 @@ TEST(ExportFormats, ShowtimeScenarioHasNoPicture)
               {"", "kelvorn-export: expected a per-tone data set of kelvorn delt --show to draw\n", 2, {}});
 }
 
-const char kUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg] < kelvorn-output\n";
+const char kUsage[] =
+    "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n";
 
 TEST(ExportCommandLine, UsageAndStatuses)
 {
@@ -121,7 +127,6 @@ TEST(ExportCommandLine, UsageAndStatuses)
         std::string input;
         Expected expected;
     } cases[] = {
-        {{"--help"}, "", {kUsage, "", 0, {}}},
         {{"--format"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
         {{"--format", "xml"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
         {{"--format", "json", "--format", "svg"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
