@@ -2,6 +2,7 @@
 // "--" (whose failure must never be written as a good document), the file
 // that --output replaces whole, and a real node exporter reading that file.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -370,6 +371,277 @@ TEST(ExportOutput, FileInTheCurrentFolder)
     ExpectRun(run, {"", "", 0, {}});
     EXPECT_EQ(ReadFile(folder + "/adsl.prom"), kRunningJson);
     EXPECT_EQ(Listing(folder), std::vector<std::string>({"adsl.prom", "kept"}));
+}
+
+// The counters of the line detail and of the error history, at their
+// offsets in the records: the line detail's pairs upstream first, the
+// history's blocks of LOF, LOS, CRC, ES and SF (the totals, the previous
+// day, the current day, then the quarter hours from the current one on).
+struct CounterField {
+    const char* report;  // "line" or a period of "history"
+    const char* name;
+    int down, up;  // offsets; a single figure has up -1 and is exported alone
+    bool u16;
+};
+
+const CounterField kCounterFields[] = {
+    {"line", "rs_codewords", 100, 96, false},
+    {"line", "rs_corrected_codewords", 106, 104, true},
+    {"line", "rs_uncorrectable_codewords", 110, 108, true},
+    {"line", "hec_errors", 132, 128, false},
+    {"line", "ocd", 140, 136, false},
+    {"line", "lcd", 148, 144, false},
+    {"line", "cells", 156, 152, false},
+    {"line", "dropped_cells", 164, -1, false},
+    {"line", "bit_errors", 172, 168, false},
+    {"line", "errored_seconds", 180, 176, false},
+    {"line", "severely_errored_seconds", 188, 184, false},
+    {"line", "unavailable_seconds", 196, 192, false},
+    {"line", "crc_errors", 116, 112, false},
+    {"line", "fec_errors", 124, 120, false},
+};
+
+const struct {
+    const char* period;
+    int offset;
+} kPeriods[] = {{"total", 0}, {"previous_day", 20}, {"current_day", 40}, {"current_15min", 60}, {"previous_15min", 80}};
+const struct {
+    const char* name;
+    int offset;
+} kBlockCounters[] = {{"lof", 0}, {"los", 4}, {"crc_errors", 8}, {"errored_seconds", 12}, {"sf", 16}};
+
+// The values a row of the counter table gives the field at `offset`: below
+// 2^31 (each field its own, so that a swap shows), exactly 2^31, the
+// largest, or both halves of the range; a 16-bit field where it can.
+enum CounterRow { BELOW_2_31, EXACTLY_2_31, LARGEST, MIXED };
+
+uint32_t CounterValue(CounterRow row, int offset, bool u16)
+{
+    switch (row) {
+    case BELOW_2_31:
+        return u16 ? 30000u + offset : 2000000000u + 1000u * offset;
+    case EXACTLY_2_31:
+        return u16 ? 32768u : 2147483648u;
+    case LARGEST:
+        return u16 ? 65535u : 4294967295u;
+    case MIXED:
+        break;
+    }
+    // Below and beyond 2^31 by turns.
+    if (u16)
+        return 65535u - offset;
+    return (offset / 4) % 2 == 0 ? 2256855375u + offset : 1000u + offset;
+}
+
+std::string FieldLine(const char* type, int offset, uint32_t value)
+{
+    return std::string(type) + " " + std::to_string(offset) + " " + std::to_string(value) + "\n";
+}
+
+// A line in showtime whose every counter holds the row's values.
+std::string CounterScenario(CounterRow row)
+{
+    std::string scenario = "uptime 3725\n"
+                           "reply GET_STATE\ntext 0 16 SHOWTIME\nu16 16 1\ni32 20 1024\ni32 24 8192\n"
+                           "reply GET_LINE_INFO\nu16 0 0 1 5\ntext 6 10 No Defect\ntext 16 16 SHOWTIME\n";
+    for (const CounterField& field : kCounterFields) {
+        const char* type = field.u16 ? "u16" : "u32";
+        scenario += FieldLine(type, field.down, CounterValue(row, field.down, field.u16));
+        if (field.up >= 0)
+            scenario += FieldLine(type, field.up, CounterValue(row, field.up, field.u16));
+    }
+    // Two quarter hours: the current and the previous one.
+    scenario += "reply GET_ERR_HISTORY\nu16 1980 1\n";
+    for (const auto& period : kPeriods) {
+        for (const auto& counter : kBlockCounters) {
+            int offset = period.offset + counter.offset;
+            scenario += FieldLine("u32", offset, CounterValue(row, offset, false));
+        }
+    }
+    return scenario;
+}
+
+// The samples of a metrics text: a value for each series, "name{labels}".
+std::map<std::string, double> Samples(const std::string& text)
+{
+    std::map<std::string, double> samples;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t space = line.rfind(' ');
+        if (line.empty() || line[0] == '#' || space == std::string::npos)
+            continue;
+        samples[line.substr(0, space)] = strtod(line.c_str() + space + 1, nullptr);
+    }
+    return samples;
+}
+
+// The series that the row's counters must show in the metrics, each with
+// its value.
+std::map<std::string, double> CounterSeries(CounterRow row)
+{
+    std::map<std::string, double> series;
+    for (const CounterField& field : kCounterFields) {
+        std::string name = std::string("kelvorn_line_") + field.name + "_total";
+        if (field.up < 0) {
+            series[name] = CounterValue(row, field.down, field.u16);
+            continue;
+        }
+        series[name + "{direction=\"down\"}"] = CounterValue(row, field.down, field.u16);
+        series[name + "{direction=\"up\"}"] = CounterValue(row, field.up, field.u16);
+    }
+    for (const auto& period : kPeriods) {
+        for (const auto& counter : kBlockCounters) {
+            std::string name = std::string("kelvorn_history_") + counter.name + "{period=\"" + period.period + "\"}";
+            series[name] = CounterValue(row, period.offset + counter.offset, false);
+        }
+    }
+    return series;
+}
+
+// node_exporter on a free loopback port, reading the text files of one
+// folder; stopped when the test ends, however it ends.
+class NodeExporter {
+public:
+    ~NodeExporter()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Starts it and waits until it listens; a port that another process
+    // took in between gets another try.
+    bool Start(const std::string& textfileFolder, const std::string& log)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            port_ = FreePort();
+            if (port_ > 0 && Spawn(textfileFolder, log) && WaitUntilListening())
+                return true;
+        }
+        return false;
+    }
+
+    // GET /metrics; the body of the answer.
+    std::string Scrape() const
+    {
+        int fd = Connect();
+        if (fd < 0)
+            return "";
+        std::string request = "GET /metrics HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+        std::string answer;
+        if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+            char buffer[65536];
+            ssize_t got;
+            while ((got = read(fd, buffer, sizeof buffer)) > 0)
+                answer.append(buffer, got);
+        }
+        close(fd);
+        size_t body = answer.find("\r\n\r\n");
+        if (answer.compare(0, 12, "HTTP/1.0 200") != 0 || body == std::string::npos)
+            return "";
+        return answer.substr(body + 4);
+    }
+
+private:
+    static int FreePort()
+    {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        int port = -1;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port = ntohs(address.sin_port);
+        close(fd);
+        return port;
+    }
+
+    bool Spawn(const std::string& textfileFolder, const std::string& log)
+    {
+        std::vector<std::string> args = {"prometheus-node-exporter",
+                                         "--web.listen-address=127.0.0.1:" + std::to_string(port_),
+                                         "--collector.disable-defaults", "--collector.textfile",
+                                         "--collector.textfile.directory=" + textfileFolder};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(&arg[0]);
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            pid_ = -1;
+        return spawned == 0;
+    }
+
+    // At most ten seconds, for a loaded machine; false when it ended.
+    bool WaitUntilListening()
+    {
+        for (int tries = 0; tries < 200; ++tries) {
+            int fd = Connect();
+            if (fd >= 0) {
+                close(fd);
+                return true;
+            }
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return false;
+            }
+            usleep(50000);
+        }
+        return false;
+    }
+
+    int Connect() const
+    {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        close(fd);
+        return -1;
+    }
+
+    pid_t pid_ = -1;
+    int port_ = -1;
+};
+
+// The file that cron would write every few minutes, read by a real node
+// exporter: every counter with its exact value, past 2^31 too, and no
+// scrape error.
+TEST(NodeExporter, ReadsTheFileWithExactCounters)
+{
+    std::string folder = NewTempFolder("textfile-collector");
+    std::string file = folder + "/adsl.prom";
+    ToolRun run = RunExportOfKelvorn(CounterScenario(MIXED),
+                                     {"--format", "prometheus", "--output", file, "--", "info", "--stats"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    NodeExporter exporter;
+    std::string log = folder + ".log";
+    ASSERT_TRUE(exporter.Start(folder, log)) << ReadFile(log);
+    std::map<std::string, double> scraped = Samples(exporter.Scrape());
+    ASSERT_EQ(scraped.count("node_textfile_scrape_error"), 1u) << ReadFile(log);
+    EXPECT_EQ(scraped["node_textfile_scrape_error"], 0);
+    // Staleness shows in the file's time.
+    EXPECT_EQ(scraped.count("node_textfile_mtime_seconds{file=\"" + file + "\"}"), 1u);
+    for (const auto& series : CounterSeries(MIXED)) {
+        if (scraped.count(series.first) == 0)
+            ADD_FAILURE() << "node_exporter shows no " << series.first;
+        else
+            EXPECT_EQ(scraped[series.first], series.second) << series.first;
+    }
+    EXPECT_EQ(scraped["kelvorn_line_showtime"], 1);
 }
 
 }  // namespace
