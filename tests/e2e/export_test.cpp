@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include <unistd.h>
 
@@ -68,8 +69,8 @@ TEST(ExportRoundTrip, EveryReadyScenario)
 // Runs a host tool on `text` and returns its exit status.
 int HostTool(const std::string& command, const std::string& text, const std::string& suffix)
 {
-    // The suites of every target run side by side: a file of this process.
-    std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test" +
+    // One name per process: the host, ASan and MIPS suites run side by side.
+    std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test-" +
                        std::to_string(getpid()) + suffix;
     std::ofstream(path, std::ios::binary) << text;
     std::string line = command;
@@ -100,7 +101,7 @@ TEST(ExportFormats, PicturesAreWellFormedAndRender)
         ToolRun exported = RunExport(output, {"--format", "svg"});
         ASSERT_EQ(exported.status, 0) << exported.err;
         EXPECT_EQ(HostTool("xmllint --noout FILE", exported.out, ".svg"), 0);
-        std::string png = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test" +
+        std::string png = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test-" +
                           std::to_string(getpid()) + ".png";
         EXPECT_EQ(HostTool("rsvg-convert -o " + png + " FILE", exported.out, ".svg"), 0);
         std::string image = ReadFile(png);
