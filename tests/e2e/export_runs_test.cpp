@@ -378,27 +378,26 @@ TEST(ExportOutput, FileInTheCurrentFolder)
 // history's blocks of LOF, LOS, CRC, ES and SF (the totals, the previous
 // day, the current day, then the quarter hours from the current one on).
 struct CounterField {
-    const char* report;  // "line" or a period of "history"
     const char* name;
     int down, up;  // offsets; a single figure has up -1 and is exported alone
     bool u16;
 };
 
 const CounterField kCounterFields[] = {
-    {"line", "rs_codewords", 100, 96, false},
-    {"line", "rs_corrected_codewords", 106, 104, true},
-    {"line", "rs_uncorrectable_codewords", 110, 108, true},
-    {"line", "hec_errors", 132, 128, false},
-    {"line", "ocd", 140, 136, false},
-    {"line", "lcd", 148, 144, false},
-    {"line", "cells", 156, 152, false},
-    {"line", "dropped_cells", 164, -1, false},
-    {"line", "bit_errors", 172, 168, false},
-    {"line", "errored_seconds", 180, 176, false},
-    {"line", "severely_errored_seconds", 188, 184, false},
-    {"line", "unavailable_seconds", 196, 192, false},
-    {"line", "crc_errors", 116, 112, false},
-    {"line", "fec_errors", 124, 120, false},
+    {"rs_codewords", 100, 96, false},
+    {"rs_corrected_codewords", 106, 104, true},
+    {"rs_uncorrectable_codewords", 110, 108, true},
+    {"hec_errors", 132, 128, false},
+    {"ocd", 140, 136, false},
+    {"lcd", 148, 144, false},
+    {"cells", 156, 152, false},
+    {"dropped_cells", 164, -1, false},
+    {"bit_errors", 172, 168, false},
+    {"errored_seconds", 180, 176, false},
+    {"severely_errored_seconds", 188, 184, false},
+    {"unavailable_seconds", 196, 192, false},
+    {"crc_errors", 116, 112, false},
+    {"fec_errors", 124, 120, false},
 };
 
 const struct {
