@@ -21,6 +21,7 @@
 #include <map>
 #include <sstream>
 
+#include "export_model.h"
 #include "harness.h"
 
 extern char** environ;
@@ -449,6 +450,8 @@ std::string CounterScenario(CounterRow row)
         if (field.up >= 0)
             scenario += FieldLine(type, field.up, CounterValue(row, field.up, field.u16));
     }
+    // Signed figures keep their sign, also at the end of the range.
+    scenario += "i32 56 -1 -2147483648\n";
     // Two quarter hours: the current and the previous one.
     scenario += "reply GET_ERR_HISTORY\nu16 1980 1\n";
     for (const auto& period : kPeriods) {
@@ -496,6 +499,49 @@ std::map<std::string, double> CounterSeries(CounterRow row)
         }
     }
     return series;
+}
+
+// Every counter below 2^31, at exactly 2^31 and at 4294967295, through
+// kelvorn (which prints the 32-bit ones as signed numbers) and
+// kelvorn-export, as the count the driver meant, in JSON and in metrics.
+TEST(ExactCounters, EveryCounterOfTheLineAndTheHistory)
+{
+    for (CounterRow row : {BELOW_2_31, EXACTLY_2_31, LARGEST, MIXED}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        std::string scenario = CounterScenario(row);
+        ToolRun json = RunExportOfKelvorn(scenario, {"--", "info", "--stats"});
+        ASSERT_EQ(json.status, 0) << json.err;
+        nlohmann::json doc = nlohmann::json::parse(json.out);
+        for (const CounterField& field : kCounterFields) {
+            nlohmann::json expected = CounterValue(row, field.down, field.u16);
+            if (field.up >= 0)
+                expected = {{"down", expected}, {"up", CounterValue(row, field.up, field.u16)}};
+            EXPECT_EQ(doc["line"][field.name], expected) << field.name;
+        }
+        for (const auto& period : kPeriods) {
+            const nlohmann::json* block = &doc["history"][period.period];
+            if (std::string(period.period) == "current_15min")
+                block = &doc["history"]["intervals"][0];
+            if (std::string(period.period) == "previous_15min")
+                block = &doc["history"]["intervals"][1];
+            for (const auto& counter : kBlockCounters)
+                EXPECT_EQ((*block)[counter.name], CounterValue(row, period.offset + counter.offset, false))
+                    << period.period << " " << counter.name;
+        }
+        EXPECT_EQ(doc["line"]["rate_kbps"], nlohmann::json({{"down", -2147483648LL}, {"up", -1}}));
+
+        ToolRun metrics = RunExportOfKelvorn(scenario, {"--format", "prometheus", "--", "info", "--stats"});
+        ASSERT_EQ(metrics.status, 0) << metrics.err;
+        std::map<std::string, double> samples = Samples(metrics.out);
+        for (const auto& series : CounterSeries(row)) {
+            if (samples.count(series.first) == 0)
+                ADD_FAILURE() << "no " << series.first;
+            else
+                EXPECT_EQ(samples[series.first], series.second) << series.first;
+        }
+        EXPECT_EQ(samples["kelvorn_line_rate_bits_per_second{direction=\"down\"}"], -2147483648000.0);
+        EXPECT_EQ(samples["kelvorn_line_rate_bits_per_second{direction=\"up\"}"], -1000.0);
+    }
 }
 
 // node_exporter on a free loopback port, reading the text files of one
