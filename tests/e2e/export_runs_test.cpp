@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <climits>
@@ -21,7 +22,6 @@
 #include <map>
 #include <sstream>
 
-#include "export_model.h"
 #include "harness.h"
 
 extern char** environ;
