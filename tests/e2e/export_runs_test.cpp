@@ -667,6 +667,163 @@ private:
     int port_ = -1;
 };
 
+// Bytes as the u8 field lines of a scenario.
+std::string Bytes(int offset, const std::string& bytes)
+{
+    std::string line = "u8 " + std::to_string(offset);
+    for (unsigned char c : bytes)
+        line += " " + std::to_string(c);
+    return line + "\n";
+}
+
+// Every control byte a driver text can carry but the line end, which ends
+// kelvorn's line: 0x01 to 0x1F and 0x7F, spread over the four texts of the
+// driver, with a double quote, a backslash and a Latin-1 byte.
+const std::string kPlatformText = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0b";
+const std::string kFirmwareText = "\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14";
+const std::string kDriverText = "\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d";
+const std::string kLineStatusText = "\x1e\x1f\x7f\"\\\xe9x";
+
+std::string TextsScenario()
+{
+    return "reply GET_STATE\ntext 0 16 SHOWTIME\nu16 16 1\ni32 20 1024\ni32 24 8192\n"
+           "reply GET_LINE_INFO\nu16 0 0 1 5\ntext 16 16 SHOWTIME\n" +
+           Bytes(6, kLineStatusText + '\0') + "reply GET_VERSION\n" + Bytes(0, kPlatformText) +
+           Bytes(10, kFirmwareText) + "reply GET_DRV_VERSION\n" + Bytes(0, kDriverText);
+}
+
+const std::vector<std::string> kTextsLine = {"info", "--show", "version", "fwversion", "driverversion"};
+
+// Latin-1 bytes as UTF-8.
+std::string Utf8(const std::string& latin1)
+{
+    std::string utf8;
+    for (unsigned char c : latin1) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+// A JSON string of `latin1`, every control byte and byte above 0x7F as
+// \u00XX.
+std::string JsonString(const std::string& latin1)
+{
+    std::string json = "\"";
+    for (unsigned char c : latin1) {
+        char escaped[8];
+        snprintf(escaped, sizeof escaped, "\\u%04x", c);
+        if (c == '"' || c == '\\')
+            json += std::string("\\") + static_cast<char>(c);
+        else if (c < 0x20 || c >= 0x7F)
+            json += escaped;
+        else
+            json += static_cast<char>(c);
+    }
+    return json + "\"";
+}
+
+// A label value of the exposition format: only a backslash, a double quote
+// and a line end are escaped.
+std::string LabelValue(const std::string& latin1)
+{
+    std::string value;
+    for (char c : Utf8(latin1)) {
+        if (c == '"' || c == '\\')
+            value += '\\';
+        value += c;
+    }
+    return "\"" + value + "\"";
+}
+
+TEST(ExportTexts, ControlBytesInJsonAndInLabels)
+{
+    ToolRun json = RunExportOfKelvorn(TextsScenario(), Joined({}, kTextsLine));
+    ASSERT_EQ(json.status, 0) << json.err;
+    for (const std::string& text : {kPlatformText, kFirmwareText, kDriverText, kLineStatusText})
+        EXPECT_NE(json.out.find(": " + JsonString(text)), std::string::npos) << JsonString(text);
+    nlohmann::json doc = nlohmann::json::parse(json.out);
+    EXPECT_EQ(doc["versions"]["platform"], kPlatformText);
+    EXPECT_EQ(doc["versions"]["firmware"], kFirmwareText);
+    EXPECT_EQ(doc["versions"]["driver"], kDriverText);
+    EXPECT_EQ(doc["line"]["line_status"], Utf8(kLineStatusText));
+
+    ToolRun metrics = RunExportOfKelvorn(TextsScenario(), Joined({"--format", "prometheus"}, kTextsLine));
+    ASSERT_EQ(metrics.status, 0) << metrics.err;
+    EXPECT_NE(metrics.out.find("\nkelvorn_versions_info{platform=" + LabelValue(kPlatformText) +
+                               ",firmware=" + LabelValue(kFirmwareText) + ",driver=" + LabelValue(kDriverText) +
+                               "} 1\n"),
+              std::string::npos)
+        << metrics.out;
+    EXPECT_NE(metrics.out.find("\nkelvorn_line_status_info{line_status=" + LabelValue(kLineStatusText) + "} 1\n"),
+              std::string::npos);
+}
+
+// A text with a line end makes two lines of one, and the second is no line
+// of kelvorn's.
+TEST(ExportTexts, VersionWithALineEndIsRefused)
+{
+    std::string scenario = "reply GET_VERSION\n" + Bytes(0, "4.1\n2");
+    ExpectRun(RunExportOfKelvorn(scenario, {"--", "version"}),
+              {"", "kelvorn-export: line 2: expected the first line of a kelvorn report\n", 2,
+               {kOpenLogLine, "GET_VERSION length=19 buffer result=0"}});
+}
+
+// The labels of a series as node_exporter shows it, unescaped.
+std::map<std::string, std::string> Labels(const std::string& series)
+{
+    std::map<std::string, std::string> labels;
+    size_t at = series.find('{');
+    while (at != std::string::npos && at + 1 < series.size() && series[at + 1] != '}') {
+        size_t equals = series.find("=\"", at);
+        if (equals == std::string::npos)
+            break;
+        std::string name = series.substr(at + 1, equals - at - 1), value;
+        size_t i = equals + 2;
+        for (; i < series.size() && series[i] != '"'; ++i) {
+            if (series[i] == '\\' && i + 1 < series.size()) {
+                ++i;
+                value += series[i] == 'n' ? '\n' : series[i];
+            } else {
+                value += series[i];
+            }
+        }
+        labels[name] = value;
+        at = i + 1;
+        if (at >= series.size() || series[at] != ',')
+            break;
+    }
+    return labels;
+}
+
+// The programs that read the metrics read the texts back as they were.
+TEST(ExportTexts, ControlBytesReadBackByPromtoolAndNodeExporter)
+{
+    std::string folder = NewTempFolder("textfile-texts");
+    ToolRun run = RunExportOfKelvorn(TextsScenario(),
+                                     Joined({"--format", "prometheus", "--output", folder + "/adsl.prom"}, kTextsLine));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(system(("promtool check metrics < " + folder + "/adsl.prom").c_str()), 0);
+    NodeExporter exporter;
+    std::string log = folder + ".log";
+    ASSERT_TRUE(exporter.Start(folder, log)) << ReadFile(log);
+    std::map<std::string, double> scraped = Samples(exporter.Scrape());
+    ASSERT_EQ(scraped.count("node_textfile_scrape_error"), 1u) << ReadFile(log);
+    EXPECT_EQ(scraped["node_textfile_scrape_error"], 0);
+    std::map<std::string, std::map<std::string, std::string>> found;
+    for (const auto& sample : scraped)
+        found[sample.first.substr(0, sample.first.find('{'))] = Labels(sample.first);
+    EXPECT_EQ(found["kelvorn_versions_info"],
+              (std::map<std::string, std::string>{
+                  {"platform", kPlatformText}, {"firmware", kFirmwareText}, {"driver", kDriverText}}));
+    EXPECT_EQ(found["kelvorn_line_status_info"],
+              (std::map<std::string, std::string>{{"line_status", Utf8(kLineStatusText)}}));
+}
+
 // The file that cron would write every few minutes, read by a real node
 // exporter: every counter with its exact value, past 2^31 too, and no
 // scrape error.
