@@ -578,9 +578,11 @@ public:
         std::string answer;
         if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
             char buffer[65536];
-            ssize_t got;
-            while ((got = read(fd, buffer, sizeof buffer)) > 0)
+            ssize_t got = read(fd, buffer, sizeof buffer);
+            while (got > 0) {
                 answer.append(buffer, got);
+                got = read(fd, buffer, sizeof buffer);
+            }
         }
         close(fd);
         size_t body = answer.find("\r\n\r\n");
