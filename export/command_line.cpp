@@ -7,15 +7,10 @@
 const char kExportUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n";
 
 const char kExportHelpText[] =
-    "Writes the figures of kelvorn's reports as JSON, Prometheus metrics or an SVG\n"
-    "picture. It reads what kelvorn printed on standard input, or runs kelvorn\n"
-    "itself with the words after --.\n"
-    "  --format FORMAT  json (the default), prometheus or svg\n"
-    "  --output FILE    replace FILE whole, or leave it as it was on a failure,\n"
-    "                   instead of writing standard output\n"
-    "  -h, --help       print this help\n"
-    "  --version        print the version\n"
-    "Exit status: 0 written, 1 reading, writing or memory failed, 2 input refused,\n"
+    "       kelvorn-export -h|--help|--version\n"
+    "Reads kelvorn's reports on standard input, or runs kelvorn with the words\n"
+    "after --, and writes their figures to standard output, or whole to FILE.\n"
+    "Exit status: 0 written, 1 reading or writing failed, 2 input refused,\n"
     "3 a wrong command line, 4 kelvorn failed.\n";
 
 // Indexed by ExportFormat.
@@ -26,7 +21,7 @@ static const int kFormatCount = 3;
 static bool IsOption(const char* word, const char* name)
 {
     size_t length = strlen(name);
-    return strncmp(word, name, length) == 0 && (word[length] == '\0' || word[length] == '=');
+    return strlen(word) >= length && memcmp(word, name, length) == 0 && (word[length] == '\0' || word[length] == '=');
 }
 
 // The value of the option `name` at argv[*at]: the rest of the word after
@@ -58,7 +53,7 @@ static int FormatNamed(const char* name)
     return -1;
 }
 
-bool ParseExportOptions(int argc, char* const* argv, ExportOptions* options)
+bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
 {
     memset(options, 0, sizeof *options);
     options->format = FORMAT_JSON;
@@ -66,9 +61,8 @@ bool ParseExportOptions(int argc, char* const* argv, ExportOptions* options)
     for (int at = 1; at < argc; ++at) {
         const char* word = argv[at];
         if (strcmp(word, "--") == 0) {
-            options->kelvornWords = &argv[at + 1];
-            options->kelvornWordCount = argc - at - 1;
-            return options->kelvornWordCount > 0;
+            options->kelvornArgs = &argv[at];
+            return at + 1 < argc;
         }
         if (strcmp(word, "-h") == 0 || strcmp(word, "--help") == 0) {
             options->help = true;

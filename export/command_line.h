@@ -9,10 +9,10 @@
 struct ExportOptions {
     ExportFormat format;
     const char* output;  // the file to replace; null for standard output
-    // The words after "--", kelvorn's command line; null to read standard
-    // input. They stay in the argument vector.
-    char* const* kelvornWords;
-    int kelvornWordCount;
+    // kelvorn's argument vector: the slot of "--" in this program's, which
+    // takes kelvorn's path, then the words after it and the null pointer
+    // that ends them. Null to read standard input.
+    char** kelvornArgs;
     bool help;
     bool version;
 };
@@ -25,6 +25,6 @@ extern const char kExportHelpText[];
 // Fills `options` from the argument vector. False on a wrong command line: a
 // word that is no option, an option given twice or without its value, an
 // unknown format, or "--" without a word after it.
-bool ParseExportOptions(int argc, char* const* argv, ExportOptions* options);
+bool ParseExportOptions(int argc, char** argv, ExportOptions* options);
 
 #endif

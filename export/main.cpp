@@ -30,12 +30,12 @@ static int End(int status)
 // understood; one byte more than the limit shows that it is too large.
 static int ReadInput(const ExportOptions& options, char* input, size_t* size, ExportError* error)
 {
-    if (options.kelvornWords != nullptr) {
-        int status = RunKelvorn(options.kelvornWords, options.kelvornWordCount, input, kMaxInput + 1, size, error);
+    if (options.kelvornArgs != nullptr) {
+        int status = RunKelvorn(options.kelvornArgs, input, kMaxInput + 1, size, error);
         if (status != EXPORT_OK)
             return status;
     } else {
-        long got = ReadAll(STDIN_FILENO, input, kMaxInput + 1);
+        long got = ReadAll(stdin, input, kMaxInput + 1);
         if (got < 0) {
             snprintf(error->message, sizeof error->message, "cannot read standard input: %s", strerror(errno));
             return EXPORT_SYSTEM_ERROR;
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         return End(EXPORT_OK);
     }
     if (options.version) {
-        printf("kelvorn-export, JSON schema %d\n", kSchemaVersion);
+        fprintf(stdout, "kelvorn-export, JSON schema %d\n", kSchemaVersion);
         return End(EXPORT_OK);
     }
     ExportError error = {0, ""};

@@ -11,56 +11,56 @@
 
 #include "export/streams.h"
 
-static int FileError(const OutputFile* file, int failure, ExportError* error)
+void DiscardOutputFile(OutputFile* file)
 {
-    snprintf(error->message, sizeof error->message, "cannot write %s: %s", file->path, strerror(failure));
-    return EXPORT_SYSTEM_ERROR;
+    if (file->stream != nullptr)
+        fclose(file->stream);
+    file->stream = nullptr;
+    if (file->temporary[0] != '\0')
+        unlink(file->temporary);
+    file->temporary[0] = '\0';
 }
 
-// "DIR/.NAME.XXXXXX" for "DIR/NAME": in the same folder, so that the rename
-// stays within one file system, and neither matching "*.prom" nor seen by
-// ls.
-static char* TemporaryName(const char* path)
+// Removes the temporary file and says why the file was not written.
+static int Fail(OutputFile* file, int failure, ExportError* error)
 {
-    const char* slash = strrchr(path, '/');
-    size_t folder = 0;
-    if (slash != nullptr)
-        folder = static_cast<size_t>(slash - path) + 1;
-    static const char kSuffix[] = ".XXXXXX";
-    char* name = static_cast<char*>(malloc(strlen(path) + 1 + sizeof kSuffix));
-    if (name == nullptr)
-        return nullptr;
-    memcpy(name, path, folder);
-    name[folder] = '.';
-    strcpy(name + folder + 1, path + folder);
-    strcat(name, kSuffix);
-    return name;
+    DiscardOutputFile(file);
+    snprintf(error->message, sizeof error->message, "cannot write %s: %s", file->path, strerror(failure));
+    return EXPORT_SYSTEM_ERROR;
 }
 
 int OpenOutputFile(const char* path, OutputFile* file, ExportError* error)
 {
     file->path = path;
     file->stream = nullptr;
-    file->temporary = TemporaryName(path);
-    if (file->temporary == nullptr) {
-        snprintf(error->message, sizeof error->message, "out of memory");
-        return EXPORT_SYSTEM_ERROR;
+    file->temporary[0] = '\0';
+    // "DIR/.NAME.XXXXXX" for "DIR/NAME": in the same folder, so that the
+    // rename stays within one file system, and matching no "*.prom".
+    const char* name = strrchr(path, '/');
+    if (name == nullptr)
+        name = path;
+    else
+        name += 1;
+    int length = snprintf(file->temporary, sizeof file->temporary, "%.*s.%s.XXXXXX", static_cast<int>(name - path),
+                          path, name);
+    if (length >= static_cast<int>(sizeof file->temporary)) {
+        file->temporary[0] = '\0';
+        return Fail(file, ENAMETOOLONG, error);
     }
     int fd = mkstemp(file->temporary);
     if (fd < 0) {
         int failure = errno;
-        free(file->temporary);
-        file->temporary = nullptr;
-        return FileError(file, failure, error);
+        file->temporary[0] = '\0';
+        return Fail(file, failure, error);
     }
+    file->fd = fd;
     // Readable by the exporter that scrapes it, whatever the umask.
     if (fchmod(fd, 0644) == 0)
         file->stream = fdopen(fd, "w");
     if (file->stream == nullptr) {
         int failure = errno;
         close(fd);
-        DiscardOutputFile(file);
-        return FileError(file, failure, error);
+        return Fail(file, failure, error);
     }
     return EXPORT_OK;
 }
@@ -68,7 +68,7 @@ int OpenOutputFile(const char* path, OutputFile* file, ExportError* error)
 int CommitOutputFile(OutputFile* file, ExportError* error)
 {
     int failure = 0;
-    if (fflush(file->stream) != 0 || ferror(file->stream) || fsync(fileno(file->stream)) != 0) {
+    if (fflush(file->stream) != 0 || ferror(file->stream) || fsync(file->fd) != 0) {
         failure = errno;
         // A write that failed earlier may have left no error number.
         if (failure == 0)
@@ -80,22 +80,7 @@ int CommitOutputFile(OutputFile* file, ExportError* error)
     file->stream = nullptr;
     if (failure == 0 && rename(file->temporary, file->path) != 0)
         failure = errno;
-    if (failure != 0) {
-        DiscardOutputFile(file);
-        return FileError(file, failure, error);
-    }
-    free(file->temporary);
-    file->temporary = nullptr;
+    if (failure != 0)
+        return Fail(file, failure, error);
     return EXPORT_OK;
-}
-
-void DiscardOutputFile(OutputFile* file)
-{
-    if (file->stream != nullptr)
-        fclose(file->stream);
-    file->stream = nullptr;
-    if (file->temporary != nullptr)
-        unlink(file->temporary);
-    free(file->temporary);
-    file->temporary = nullptr;
 }

@@ -3,14 +3,16 @@
 #ifndef KELVORN_EXPORT_STREAMS_H
 #define KELVORN_EXPORT_STREAMS_H
 
+#include <limits.h>
+
 #include <cstddef>
 #include <cstdio>
 
 #include "export/export.h"
 
-// Reads `fd` up to its end, or until `capacity` bytes are in `buffer`.
+// Reads `stream` up to its end, or until `capacity` bytes are in `buffer`.
 // Returns the number of bytes read, or -1 with errno set.
-long ReadAll(int fd, char* buffer, size_t capacity);
+long ReadAll(FILE* stream, char* buffer, size_t capacity);
 
 // Where kelvorn is: beside `self`, the path of this program, since both are
 // installed in one folder; else in the first folder of `searchPath` (PATH's
@@ -19,19 +21,21 @@ long ReadAll(int fd, char* buffer, size_t capacity);
 // False when neither holds it.
 bool FindKelvorn(const char* self, const char* searchPath, char* found, size_t size);
 
-// Runs kelvorn with `words` as its command line (execv, no shell), its
-// standard error passed through, and reads its standard output into `output`
-// (`capacity` bytes at most). Returns EXPORT_OK, EXPORT_KELVORN_FAILED when
-// kelvorn could not be found or ended with a status other than 0 or by a
-// signal, or EXPORT_SYSTEM_ERROR, with `error` filled. When kelvorn failed,
-// what it printed goes to standard error.
-int RunKelvorn(char* const* words, int count, char* output, size_t capacity, size_t* size, ExportError* error);
+// Runs kelvorn (execv, no shell) with the argument vector `argv`, whose
+// first slot it fills with kelvorn's path, its standard error passed
+// through, and reads its standard output into `output` (`capacity` bytes at
+// most). Returns EXPORT_OK, EXPORT_KELVORN_FAILED when kelvorn could not be
+// found or ended with a status other than 0 or by a signal, or
+// EXPORT_SYSTEM_ERROR, with `error` filled. When kelvorn failed, what it
+// printed goes to standard error.
+int RunKelvorn(char** argv, char* output, size_t capacity, size_t* size, ExportError* error);
 
 // A file replaced whole: the document goes to a temporary file beside it,
 // which is renamed over it once it is complete and on the disk.
 struct OutputFile {
     const char* path;
-    char* temporary;
+    char temporary[PATH_MAX];  // empty when there is none
+    int fd;
     FILE* stream;
 };
 

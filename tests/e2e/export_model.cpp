@@ -139,11 +139,11 @@ json StateSummary(Records* r, const std::string& option)
     return state;
 }
 
-// The showtime rows: name, kind (i32, u16, f32 with 1 or 4 decimals),
-// downstream and upstream offsets.
+// The showtime rows: name, kind (i32, u32 counter, u16, f32 with 1 or 4
+// decimals), downstream and upstream offsets.
 struct Row {
     const char* name;
-    char kind;  // 'i' 32-bit integer, 'u' unsigned 16-bit, '1' and '4' floats
+    char kind;  // 'i' 32-bit integer, 'c' 32-bit counter, 'u' unsigned 16-bit, '1' and '4' floats
     size_t down, up;
 };
 
@@ -152,14 +152,14 @@ const Row kRows[] = {
     {"power_dbm", '1', 52, 48},             {"max_rate_kbps", 'i', 68, 64},
     {"rate_kbps", 'i', 60, 56},             {"interleave_depth", 'u', 92, 80},
     {"framing_r", 'u', 86, 74},             {"framing_symbols_per_codeword", '4', 88, 76},
-    {"framing_msgc", 'u', 84, 72},          {"rs_codewords", 'i', 100, 96},
+    {"framing_msgc", 'u', 84, 72},          {"rs_codewords", 'c', 100, 96},
     {"rs_corrected_codewords", 'u', 106, 104}, {"rs_uncorrectable_codewords", 'u', 110, 108},
-    {"hec_errors", 'i', 132, 128},          {"ocd", 'i', 140, 136},
-    {"lcd", 'i', 148, 144},                 {"cells", 'i', 156, 152},
-    {"dropped_cells", 'i', 164, 0},         {"bit_errors", 'i', 172, 168},
-    {"errored_seconds", 'i', 180, 176},     {"severely_errored_seconds", 'i', 188, 184},
-    {"unavailable_seconds", 'i', 196, 192}, {"crc_errors", 'i', 116, 112},
-    {"fec_errors", 'i', 124, 120},
+    {"hec_errors", 'c', 132, 128},          {"ocd", 'c', 140, 136},
+    {"lcd", 'c', 148, 144},                 {"cells", 'c', 156, 152},
+    {"dropped_cells", 'c', 164, 0},         {"bit_errors", 'c', 172, 168},
+    {"errored_seconds", 'c', 180, 176},     {"severely_errored_seconds", 'c', 188, 184},
+    {"unavailable_seconds", 'c', 196, 192}, {"crc_errors", 'c', 116, 112},
+    {"fec_errors", 'c', 124, 120},
 };
 
 json Figure(Records* r, char kind, size_t offset)
@@ -167,6 +167,8 @@ json Figure(Records* r, char kind, size_t offset)
     const char* const record = "GET_LINE_INFO";
     if (kind == 'i')
         return r->I32(record, offset);
+    if (kind == 'c')
+        return r->Unsigned(record, offset, 4);
     if (kind == 'u')
         return r->U16(record, offset);
     return Decimal(r->F32(record, offset), kind - '0');
@@ -208,9 +210,13 @@ json LineDetail(Records* r, const std::string& option)
 json Block(Records* r, size_t offset, long long elapsed)
 {
     const char* const record = "GET_ERR_HISTORY";
-    return {{"elapsed_seconds", elapsed},        {"sf", r->I32(record, offset + 16)},
-            {"crc_errors", r->I32(record, offset + 8)}, {"los", r->I32(record, offset + 4)},
-            {"lof", r->I32(record, offset + 0)}, {"errored_seconds", r->I32(record, offset + 12)}};
+    // The counters are unsigned 32-bit counts.
+    return {{"elapsed_seconds", elapsed},
+            {"sf", r->Unsigned(record, offset + 16, 4)},
+            {"crc_errors", r->Unsigned(record, offset + 8, 4)},
+            {"los", r->Unsigned(record, offset + 4, 4)},
+            {"lof", r->Unsigned(record, offset + 0, 4)},
+            {"errored_seconds", r->Unsigned(record, offset + 12, 4)}};
 }
 
 json History(Records* r)
@@ -326,7 +332,7 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
     static const char* const kDeltSets[] = {"actpsd", "actatp", "hlinscale", "hlin", "qln", "snr", "bits", "gains"};
     static const char* const kDeltNames[] = {"actpsd_dbm_per_hz", "actatp_dbm", "hlin_scale", "hlin",
                                              "qln_dbm_per_hz", "snr_db", "bits", "gains"};
-    json doc = {{"schema", 1}};
+    json doc = {{"schema", 2}};
     for (const Command& command : SplitCommands(args)) {
         const std::string option = command.option.empty() ? "" : command.option[0];
         if (command.name == "info") {

@@ -33,20 +33,15 @@ const char kUsageLine[] =
 
 const char kHelp[] =
     "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n"
-    "Writes the figures of kelvorn's reports as JSON, Prometheus metrics or an SVG\n"
-    "picture. It reads what kelvorn printed on standard input, or runs kelvorn\n"
-    "itself with the words after --.\n"
-    "  --format FORMAT  json (the default), prometheus or svg\n"
-    "  --output FILE    replace FILE whole, or leave it as it was on a failure,\n"
-    "                   instead of writing standard output\n"
-    "  -h, --help       print this help\n"
-    "  --version        print the version\n"
-    "Exit status: 0 written, 1 reading, writing or memory failed, 2 input refused,\n"
+    "       kelvorn-export -h|--help|--version\n"
+    "Reads kelvorn's reports on standard input, or runs kelvorn with the words\n"
+    "after --, and writes their figures to standard output, or whole to FILE.\n"
+    "Exit status: 0 written, 1 reading or writing failed, 2 input refused,\n"
     "3 a wrong command line, 4 kelvorn failed.\n";
 
-const char kRunningJson[] = "{\n  \"schema\": 1,\n  \"delt_status\": \"running\"\n}\n";
+const char kRunningJson[] = "{\n  \"schema\": 2,\n  \"delt_status\": \"running\"\n}\n";
 const char kRunningMetrics[] =
-    "# HELP kelvorn_delt_status_state_info kelvorn delt --status.\n"
+    "# HELP kelvorn_delt_status_state_info Line test state: running, completed or not_started.\n"
     "# TYPE kelvorn_delt_status_state_info gauge\n"
     "kelvorn_delt_status_state_info{state=\"running\"} 1\n";
 
@@ -76,7 +71,7 @@ TEST(ExportOptions, Table)
         {{"--help"}, {kHelp, "", 0, {}}},
         {{"-h"}, {kHelp, "", 0, {}}},
         {{"--format", "svg", "-h"}, {kHelp, "", 0, {}}},
-        {{"--version"}, {"kelvorn-export, JSON schema 1\n", "", 0, {}}},
+        {{"--version"}, {"kelvorn-export, JSON schema 2\n", "", 0, {}}},
         {{"--format=prometheus"}, {kRunningMetrics, "", 0, {}}},
         {{"--format", "prometheus"}, {kRunningMetrics, "", 0, {}}},
         {{"--format=json"}, {kRunningJson, "", 0, {}}},
@@ -539,8 +534,9 @@ TEST(ExactCounters, EveryCounterOfTheLineAndTheHistory)
             else
                 EXPECT_EQ(samples[series.first], series.second) << series.first;
         }
-        EXPECT_EQ(samples["kelvorn_line_rate_bits_per_second{direction=\"down\"}"], -2147483648000.0);
-        EXPECT_EQ(samples["kelvorn_line_rate_bits_per_second{direction=\"up\"}"], -1000.0);
+        // Rates in bytes per second, 125 to a kbit/s.
+        EXPECT_EQ(samples["kelvorn_line_rate_bytes_per_second{direction=\"down\"}"], -268435456000.0);
+        EXPECT_EQ(samples["kelvorn_line_rate_bytes_per_second{direction=\"up\"}"], -125.0);
     }
 }
 

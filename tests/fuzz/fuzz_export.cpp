@@ -27,8 +27,11 @@ static void FuzzCommandLine(const uint8_t* data, size_t size)
     argv.push_back(nullptr);
     ExportOptions options;
     bool parsed = ParseExportOptions(argc, argv.data(), &options);
-    // kelvorn's words are the last ones of the vector, its null after them.
-    if (parsed && options.kelvornWords != nullptr && options.kelvornWords[options.kelvornWordCount] != nullptr)
+    // kelvorn's argument vector is the end of the vector: "--", at least one
+    // word, and the null pointer.
+    if (parsed && options.kelvornArgs != nullptr &&
+        (strcmp(options.kelvornArgs[0], "--") != 0 || options.kelvornArgs[1] == nullptr ||
+         argv[argc] != nullptr))
         abort();
     if (argc > 2) {
         // The first two words as this program's path and as PATH; what is
