@@ -6,12 +6,7 @@
 
 const char kExportUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n";
 
-const char kExportHelpText[] =
-    "       kelvorn-export -h|--help|--version\n"
-    "Reads kelvorn's reports on standard input, or runs kelvorn with the words\n"
-    "after --, and writes their figures to standard output, or whole to FILE.\n"
-    "Exit status: 0 written, 1 reading or writing failed, 2 input refused,\n"
-    "3 a wrong command line, 4 kelvorn failed.\n";
+const char kExportHelpText[] = "       kelvorn-export -h|--help|--version\n";
 
 // Indexed by ExportFormat.
 static const char kFormats[] = "json\0prometheus\0svg\0";

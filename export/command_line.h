@@ -19,7 +19,7 @@ struct ExportOptions {
 
 // The first line of the help, the one line a wrong command line gets.
 extern const char kExportUsage[];
-// The rest of the help, after the usage line.
+// The rest of the usage that -h and --help print, after that line.
 extern const char kExportHelpText[];
 
 // Fills `options` from the argument vector. False on a wrong command line: a

@@ -28,21 +28,20 @@ struct Writer {
     const char* report;  // the name of the report being written
 };
 
-// A family: its name, what it is, and the factor from kelvorn's unit to the
-// base unit.
+// A family: its name, and the factor from kelvorn's unit to the base unit.
 struct Family {
     char name[80];
-    const char* help;
     int scale;
 };
 
 // Names the family of `figure` (null for the report's own), ending in
 // `suffix`, and writes its HELP and TYPE lines.
-Family StartFamily(const Writer& w, const char* figure, const char* help, const char* suffix, const char* type)
+void StartFamily(const Writer& w, const char* figure, const char* help, const char* suffix, const char* type,
+                 Family* family)
 {
-    Family family = {{}, help, 1};
+    family->scale = 1;
     if (figure == nullptr) {
-        snprintf(family.name, sizeof family.name, "kelvorn_%s%s", w.report, suffix);
+        snprintf(family->name, sizeof family->name, "kelvorn_%s%s", w.report, suffix);
     } else {
         size_t report = strlen(w.report);
         if (strlen(figure) > report && memcmp(figure, w.report, report) == 0 && figure[report] == '_')
@@ -53,13 +52,12 @@ Family StartFamily(const Writer& w, const char* figure, const char* help, const 
         if (length > kbps && strcmp(figure + length - kbps, kKbpsUnit) == 0) {
             length -= kbps;
             unit = "_bytes_per_second";
-            family.scale = kBytesPerSecondPerKbps;
+            family->scale = kBytesPerSecondPerKbps;
         }
-        snprintf(family.name, sizeof family.name, "kelvorn_%s_%.*s%s%s", w.report, static_cast<int>(length), figure,
-                 unit, suffix);
+        snprintf(family->name, sizeof family->name, "kelvorn_%s_%.*s%s%s", w.report, static_cast<int>(length),
+                 figure, unit, suffix);
     }
-    fprintf(w.out, "# HELP %s %s\n# TYPE %s %s\n", family.name, help, family.name, type);
-    return family;
+    fprintf(w.out, "# HELP %s %s\n# TYPE %s %s\n", family->name, help, family->name, type);
 }
 
 // One sample of a family, with one label or none: the count the driver
@@ -122,7 +120,8 @@ int WriteTexts(const Writer& w, int first)
     }
     if (!any)
         return end;
-    Family family = StartFamily(w, nullptr, kExportFields[first].help, "_info", "gauge");
+    Family family;
+    StartFamily(w, nullptr, kExportFields[first].help, "_info", "gauge", &family);
     fprintf(w.out, "%s{", family.name);
     const char* separator = "";
     for (int i = first; i < end; ++i) {
@@ -153,7 +152,8 @@ int WriteHistory(const Writer& w, int first)
     while (IsPeriod(w, end))
         ++end;
     for (const BlockFigure& figure : kBlockFigures) {
-        Family family = StartFamily(w, figure.name, figure.help, "", "gauge");
+        Family family;
+        StartFamily(w, figure.name, figure.help, "", "gauge", &family);
         int at = static_cast<int>(&figure - kBlockFigures);
         for (int i = first; i < end; ++i) {
             FieldValue value = kExportFields[i].value(*w.doc);
@@ -169,32 +169,55 @@ int WriteHistory(const Writer& w, int first)
     return end;
 }
 
+// Whether a field holds a figure to write.
+bool HasFigure(const FieldValue& value)
+{
+    switch (value.kind) {
+    case KIND_NAME:
+        return *value.name != nullptr;
+    case KIND_TEXT:
+    case KIND_FIGURE:
+        return value.text->at != nullptr;
+    case KIND_FLAG:
+        return true;
+    case KIND_PAIR:
+        return value.pair->down.at != nullptr;
+    default:
+        return false;
+    }
+}
+
 // A figure's family and samples. A name or a driver's text is the label of
 // an info sample of 1.
 void WriteFigure(const Writer& w, const ExportField& field, const FieldValue& value)
 {
+    if (!HasFigure(value))
+        return;
+    bool info = value.kind == KIND_NAME || value.kind == KIND_TEXT;
     const char* suffix = "";
     const char* type = "gauge";
-    if (field.flags & FIELD_COUNTER) {
+    if (info) {
+        suffix = "_info";
+    } else if (field.flags & FIELD_COUNTER) {
         suffix = "_total";
         type = "counter";
     }
-    if (value.kind == KIND_NAME && *value.name != nullptr) {
-        Family family = StartFamily(w, field.name, field.help, "_info", "gauge");
-        fprintf(w.out, "%s{%s=\"%s\"} 1\n", family.name, field.name, *value.name);
-    } else if (value.kind == KIND_TEXT && value.text->at != nullptr) {
-        Family family = StartFamily(w, field.name, field.help, "_info", "gauge");
+    Family family;
+    StartFamily(w, field.name, field.help, suffix, type, &family);
+    if (info) {
+        TextSpan text;
+        if (value.kind == KIND_NAME)
+            text = {*value.name, strlen(*value.name)};
+        else
+            text = *value.text;
         fprintf(w.out, "%s{%s=", family.name, field.name);
-        WriteLabelValue(w.out, *value.text);
+        WriteLabelValue(w.out, text);
         fputs("} 1\n", w.out);
     } else if (value.kind == KIND_FLAG) {
-        Family family = StartFamily(w, field.name, field.help, "", "gauge");
         fprintf(w.out, "%s %d\n", family.name, static_cast<int>(*value.flag));
-    } else if (value.kind == KIND_FIGURE && value.text->at != nullptr) {
-        Family family = StartFamily(w, field.name, field.help, suffix, type);
+    } else if (value.kind == KIND_FIGURE) {
         Sample(w, family, nullptr, nullptr, *value.text, field.type);
-    } else if (value.kind == KIND_PAIR && value.pair->down.at != nullptr) {
-        Family family = StartFamily(w, field.name, field.help, suffix, type);
+    } else {
         Sample(w, family, "direction", "down", value.pair->down, field.type);
         Sample(w, family, "direction", "up", value.pair->up, field.type);
     }

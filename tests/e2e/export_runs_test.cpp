@@ -33,11 +33,7 @@ const char kUsageLine[] =
 
 const char kHelp[] =
     "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n"
-    "       kelvorn-export -h|--help|--version\n"
-    "Reads kelvorn's reports on standard input, or runs kelvorn with the words\n"
-    "after --, and writes their figures to standard output, or whole to FILE.\n"
-    "Exit status: 0 written, 1 reading or writing failed, 2 input refused,\n"
-    "3 a wrong command line, 4 kelvorn failed.\n";
+    "       kelvorn-export -h|--help|--version\n";
 
 const char kRunningJson[] = "{\n  \"schema\": 2,\n  \"delt_status\": \"running\"\n}\n";
 const char kRunningMetrics[] =
