@@ -103,19 +103,7 @@ json Decimal(float value, int decimals)
 }
 
 // Driver texts come back as JSON strings; bytes above 0x7F as Latin-1.
-json Latin1(const std::string& text)
-{
-    std::string utf8;
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return utf8;
-}
+json Latin1(const std::string& text) { return Latin1ToUtf8(text); }
 
 json Pair(json down, json up) { return json{{"down", down}, {"up", up}}; }
 
@@ -383,4 +371,18 @@ void TakeUnknownFigures(const std::string& scenario, const json& actual, json* e
     }
     if (seen.contains("intervals") && !seen["intervals"].empty() && !history["intervals"].empty())
         history["intervals"][0]["elapsed_seconds"] = seen["intervals"][0]["elapsed_seconds"];
+}
+
+std::string Latin1ToUtf8(const std::string& text)
+{
+    std::string utf8;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
 }

@@ -19,4 +19,8 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
 // scenario sets none) are taken from `actual`.
 void TakeUnknownFigures(const std::string& scenario, const nlohmann::json& actual, nlohmann::json* expected);
 
+// A driver's text as kelvorn-export gives it: its bytes above 0x7F taken
+// as Latin-1, in UTF-8.
+std::string Latin1ToUtf8(const std::string& text);
+
 #endif

@@ -22,6 +22,7 @@
 #include <map>
 #include <sstream>
 
+#include "export_model.h"
 #include "harness.h"
 
 extern char** environ;
@@ -688,21 +689,6 @@ std::string TextsScenario()
 
 const std::vector<std::string> kTextsLine = {"info", "--show", "version", "fwversion", "driverversion"};
 
-// Latin-1 bytes as UTF-8.
-std::string Utf8(const std::string& latin1)
-{
-    std::string utf8;
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 // A JSON string of `latin1`, every control byte and byte above 0x7F as
 // \u00XX.
 std::string JsonString(const std::string& latin1)
@@ -726,7 +712,7 @@ std::string JsonString(const std::string& latin1)
 std::string LabelValue(const std::string& latin1)
 {
     std::string value;
-    for (char c : Utf8(latin1)) {
+    for (char c : Latin1ToUtf8(latin1)) {
         if (c == '"' || c == '\\')
             value += '\\';
         value += c;
@@ -744,7 +730,7 @@ TEST(ExportTexts, ControlBytesInJsonAndInLabels)
     EXPECT_EQ(doc["versions"]["platform"], kPlatformText);
     EXPECT_EQ(doc["versions"]["firmware"], kFirmwareText);
     EXPECT_EQ(doc["versions"]["driver"], kDriverText);
-    EXPECT_EQ(doc["line"]["line_status"], Utf8(kLineStatusText));
+    EXPECT_EQ(doc["line"]["line_status"], Latin1ToUtf8(kLineStatusText));
 
     ToolRun metrics = RunExportOfKelvorn(TextsScenario(), Joined({"--format", "prometheus"}, kTextsLine));
     ASSERT_EQ(metrics.status, 0) << metrics.err;
@@ -815,7 +801,7 @@ TEST(ExportTexts, ControlBytesReadBackByPromtoolAndNodeExporter)
               (std::map<std::string, std::string>{
                   {"platform", kPlatformText}, {"firmware", kFirmwareText}, {"driver", kDriverText}}));
     EXPECT_EQ(found["kelvorn_line_status_info"],
-              (std::map<std::string, std::string>{{"line_status", Utf8(kLineStatusText)}}));
+              (std::map<std::string, std::string>{{"line_status", Latin1ToUtf8(kLineStatusText)}}));
 }
 
 // The file that cron would write every few minutes, read by a real node
