@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "export_model.h"
 #include "harness.h"
+#include "svg_reader.h"
 
 namespace {
 
@@ -88,28 +93,177 @@ TEST(ExportFormats, MetricsPassPromtool)
     }
 }
 
+// A completed line test's HLIN as the scenario writes it: HLINSC and a
+// pair a tone, the numbers of its field lines.
+struct ScenarioHlin {
+    long scale = -1;
+    std::vector<std::array<long, 2>> pairs = std::vector<std::array<long, 2>>(512, {0, 0});
+};
+
+ScenarioHlin ReadScenarioHlin(const std::string& scenario)
+{
+    ScenarioHlin hlin;
+    std::istringstream lines(scenario);
+    std::string line, request;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string keyword;
+        long offset = 0;
+        words >> keyword;
+        if (keyword == "reply") {
+            words >> request;
+        } else if (request == "GET_HLINSC" && keyword == "u16" && words >> offset && offset == 0) {
+            words >> hlin.scale;
+        } else if (request == "GET_HLIN" && keyword == "f32" && words >> offset && offset < 4096) {
+            // Whole numbers, so that kelvorn prints them as they stand.
+            for (long value, at = offset / 4; words >> value; ++at)
+                hlin.pairs[at / 2][at % 2] = value;
+        }
+    }
+    return hlin;
+}
+
+// Hlog in the G.997.1 form: HLIN(f) = (HLINSC / 2^15) (a + jb) / 2^15.
+bool ExpectedHlog(const ScenarioHlin& hlin, int tone, long double* db)
+{
+    long double scale = hlin.scale / 32768.0L;
+    long double re = scale * hlin.pairs[tone][0] / 32768.0L;
+    long double im = scale * hlin.pairs[tone][1] / 32768.0L;
+    if (re == 0 && im == 0)
+        return false;
+    *db = 10 * log10l(re * re + im * im);
+    return true;
+}
+
+const char* const kCompletedTests[] = {"delt-completed.scenario", "delt-completed-short.scenario"};
+
+// The width of a PNG, from its header.
+unsigned PngWidth(const std::string& png)
+{
+    if (png.size() < 24 || png.substr(0, 8) != "\x89PNG\r\n\x1a\n")
+        return 0;
+    unsigned width = 0;
+    for (int i = 16; i < 20; ++i)
+        width = width << 8 | static_cast<unsigned char>(png[i]);
+    return width;
+}
+
+// The pictures of both completed tests: well-formed, rendered at the two
+// widths they are meant for, and scaled by their viewBox.
 TEST(ExportFormats, PicturesAreWellFormedAndRender)
 {
-    for (const std::string& name : {"delt-completed.scenario", "delt-running.scenario"}) {
+    for (const char* name : kCompletedTests) {
         SCOPED_TRACE(name);
         std::string output = KelvornOutput(ReadFile(ScenarioDir() + "/" + name), {"delt", "--show"});
         ToolRun exported = RunExport(output, {"--format", "svg"});
         ASSERT_EQ(exported.status, 0) << exported.err;
         EXPECT_EQ(HostTool("xmllint --noout FILE", exported.out, ".svg"), 0);
-        std::string png = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test.png";
-        EXPECT_EQ(HostTool("rsvg-convert -o " + png + " FILE", exported.out, ".svg"), 0);
-        std::string image = ReadFile(png);
-        remove(png.c_str());
-        EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1a\n");
-        EXPECT_GT(image.size(), 4000u) << "five panels of curves, axes and labels";
+        for (unsigned width : {800u, 1600u}) {
+            std::string png = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test.png";
+            EXPECT_EQ(HostTool("rsvg-convert -w " + std::to_string(width) + " -o " + png + " FILE", exported.out, ".svg"),
+                      0);
+            std::string image = ReadFile(png);
+            remove(png.c_str());
+            EXPECT_EQ(PngWidth(image), width);
+            EXPECT_GT(image.size(), 20000u) << "five panels of curves, axes and labels";
+        }
+        std::vector<SvgElement> picture = ReadSvg(exported.out);
+        ASSERT_FALSE(picture.empty());
+        std::map<std::string, std::string>& root = picture[0].attributes;
+        EXPECT_EQ(root["viewBox"], "0 0 " + root["width"] + " " + root["height"]);
     }
 }
 
-TEST(ExportFormats, ShowtimeScenarioHasNoPicture)
+// Every panel of a completed test on the fixed range of its quantity,
+// labelled at round values, against tones and kHz.
+TEST(ExportFormats, PictureAxesAtRoundValues)
 {
-    std::string output = KelvornOutput(ReadFile(ScenarioDir() + "/showtime-fast.scenario"), {"info", "--stats"});
-    ExpectRun(RunExport(output, {"--format", "svg"}),
-              {"", "kelvorn-export: expected a per-tone data set of kelvorn delt --show to draw\n", 2, {}});
+    const struct {
+        const char* panel;
+        std::vector<double> labels;
+    } panels[] = {
+        {"hlog", {-80, -60, -40, -20, 0}},         {"qln", {-140, -120, -100, -80, -60, -40}},
+        {"snr", {-20, 0, 20, 40, 60, 80}},         {"bits", {0, 5, 10, 15}},
+        {"gains", {-10, -5, 0}},
+    };
+    for (const char* name : kCompletedTests) {
+        SCOPED_TRACE(name);
+        std::string output = KelvornOutput(ReadFile(ScenarioDir() + "/" + name), {"delt", "--show"});
+        ToolRun exported = RunExport(output, {"--format", "svg"});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        std::vector<SvgElement> picture = ReadSvg(exported.out);
+        for (const auto& panel : panels) {
+            SCOPED_TRACE(panel.panel);
+            EXPECT_EQ(LabelValues(AxisLabels(picture, panel.panel, "y")), panel.labels);
+            EXPECT_EQ(LabelValues(AxisLabels(picture, panel.panel, "tone")),
+                      std::vector<double>({0, 100, 200, 300, 400, 500}));
+            std::vector<AxisLabel> khz = AxisLabels(picture, panel.panel, "khz");
+            EXPECT_EQ(LabelValues(khz), std::vector<double>({0, 500, 1000, 1500, 2000}));
+            PanelScale scale = ScaleOf(picture, panel.panel);
+            for (const AxisLabel& label : khz)
+                EXPECT_NEAR(ToneAt(scale, label.at), label.value / 4.3125, 0.05) << label.value << " kHz";
+        }
+    }
+}
+
+// The Hlog curve is the channel worked out from the scenario's own HLIN and
+// HLINSC: a point for every tone with a value, none for the pairs 0,0, and
+// the tones beyond the range at its edge, counted on the panel.
+TEST(ExportFormats, PictureDrawsHlog)
+{
+    for (const char* name : kCompletedTests) {
+        SCOPED_TRACE(name);
+        std::string scenario = ReadFile(ScenarioDir() + "/" + name);
+        ScenarioHlin hlin = ReadScenarioHlin(scenario);
+        ASSERT_GT(hlin.scale, 0);
+        ToolRun exported = RunExport(KelvornOutput(scenario, {"delt", "--show"}), {"--format", "svg"});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        std::vector<SvgElement> picture = ReadSvg(exported.out);
+        PanelScale scale = ScaleOf(picture, "hlog");
+        std::map<int, double> drawn;
+        for (const auto& subpath : PathPoints(DataPath(picture, "hlog"))) {
+            for (const SvgPoint& point : subpath)
+                drawn[static_cast<int>(lround(ToneAt(scale, point.x)))] = ValueAt(scale, point.y);
+        }
+        int below = 0;
+        for (int tone = 0; tone < 512; ++tone) {
+            long double db;
+            if (!ExpectedHlog(hlin, tone, &db)) {
+                EXPECT_EQ(drawn.count(tone), 0u) << "tone " << tone << " has no value";
+                continue;
+            }
+            if (db < -96.3L) {
+                db = -96.3L;
+                ++below;
+            }
+            ASSERT_EQ(drawn.count(tone), 1u) << "tone " << tone;
+            EXPECT_NEAR(drawn[tone], static_cast<double>(db), 0.1 / scale.unitsPerValue) << "tone " << tone;
+        }
+        EXPECT_EQ(PanelNote(picture, "hlog"), below == 0 ? "" : "drawn at the edge: " + std::to_string(below) + " tones below -96.3 dB");
+    }
+}
+
+// A test not started and one still running leave the driver's data sets
+// empty: there is nothing to draw, and kelvorn-export says so.
+TEST(ExportFormats, NoPictureWithoutPerToneValues)
+{
+    const std::string refused =
+        "kelvorn-export: expected per-tone values of kelvorn delt --show to draw (a test not started or still "
+        "running has none)\n";
+    const struct {
+        const char* scenario;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"delt-not-started.scenario", {"delt", "--show"}},
+        {"delt-running.scenario", {"delt", "--show"}},
+        {"delt-running.scenario", {"delt", "--status", "delt", "--show"}},
+        {"showtime-fast.scenario", {"info", "--stats"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scenario) + Words(c.args));
+        std::string output = KelvornOutput(ReadFile(ScenarioDir() + "/" + c.scenario), c.args);
+        ExpectRun(RunExport(output, {"--format", "svg"}), {"", refused, 2, {}});
+    }
 }
 
 const char kUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg] < kelvorn-output\n";
