@@ -40,7 +40,8 @@ struct CommandEntry {
     CommandHandler handler;
 };
 
-// Ten commands and an all-zero terminating row.
+// The command table: a row per command word with the option words collected
+// for it and its handler, ended by an all-zero row.
 extern const CommandEntry CommandTable[];
 // The word classification scans the command names through this pointer.
 extern const CommandEntry* const g_firstCommand;

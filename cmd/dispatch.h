@@ -19,8 +19,8 @@ const CommandEntry* FindCommand(const char* word);
 // option words first, then any command name, else a value.
 WordKind ClassifyWord(const CommandEntry* entry, const char* word);
 
-// Runs the whole command line and returns the exit status. A handler whose
-// device cannot be opened ends the process itself.
+// Runs the whole command line and returns the exit status: that of the first
+// command that failed or limit that was hit, which ends the line, or RET_OK.
 int32_t Dispatch(int argc, char** argv);
 
 #endif

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cmd/option_lookup.h"
 #include "delt/delt_dumps.h"
 #include "driver/adsl_driver.h"
 
@@ -68,12 +69,11 @@ static const struct {
 int32_t QOR_KELVORN_DeltProc(OptionArg* options, int32_t)
 {
     int device = OpenAdslDevice();
+    if (device < 0)
+        return RET_DRIVER_ERROR;
     const OptionArg& first = options[0];
-    if (first.name == nullptr)
+    const auto* known = FindOption(first.name, kDeltOptions);
+    if (known == nullptr)
         return RET_BAD_PARAMETER;
-    for (const auto& known : kDeltOptions) {
-        if (strcmp(first.name, known.word) == 0)
-            return known.run(device, first);
-    }
-    return RET_BAD_PARAMETER;
+    return known->run(device, first);
 }

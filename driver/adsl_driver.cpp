@@ -4,18 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cmd/command.h"
-#include "cmd/process_end.h"
 #include "driver/device_io.h"
 
 int OpenAdslDevice()
 {
     int device = DeviceOpen(ADSL_DEVICE_PATH);
-    if (device < 0) {
+    if (device < 0)
         printf("ERROR: failed to open %s, errno=%d\n", ADSL_DEVICE_PATH, errno);
-        // The command did not run; later commands on the line do not either.
-        EndProcess(RET_DRIVER_ERROR);
-    }
     return device;
 }
 

@@ -42,9 +42,10 @@ static_assert(sizeof(DriverRequest) == 8, "the driver expects two 32-bit words")
 static_assert(offsetof(DriverRequest, data) == 4, "data is the second word");
 #endif
 
-// Opens the device for a handler and returns its descriptor. The stream stays
-// open until the process ends. If the device cannot be opened, the message is
-// printed and the process ends with RET_DRIVER_ERROR.
+// Opens the device for a handler and returns its descriptor, which may be 0
+// when standard input is closed. The stream stays open until the process
+// ends. If the device cannot be opened, the message is printed and the result
+// is -1: the handler fails, and with it the rest of the line.
 int OpenAdslDevice();
 
 // Each returns true when the driver accepted the request (result >= 0).

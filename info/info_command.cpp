@@ -1,8 +1,8 @@
 #include "info/info_command.h"
 
 #include <cstdlib>
-#include <cstring>
 
+#include "cmd/option_lookup.h"
 #include "driver/adsl_driver.h"
 #include "info/info_report.h"
 
@@ -48,12 +48,11 @@ static int32_t RunReports(int device, InfoOption option, int reports)
 int32_t QOR_KELVORN_InfoProc(OptionArg* options, int32_t)
 {
     int device = OpenAdslDevice();
+    if (device < 0)
+        return RET_DRIVER_ERROR;
     const OptionArg& first = options[0];
-    if (first.valueCount != 0 || first.name == nullptr)
+    const auto* known = FindOption(first.name, kInfoOptions);
+    if (known == nullptr || first.valueCount != 0)
         return RET_BAD_PARAMETER;
-    for (const auto& known : kInfoOptions) {
-        if (strcmp(first.name, known.word) == 0)
-            return RunReports(device, known.option, known.reports);
-    }
-    return RET_BAD_PARAMETER;
+    return RunReports(device, known->option, known->reports);
 }

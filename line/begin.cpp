@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "cmd/option_lookup.h"
 #include "driver/adsl_driver.h"
 #include "line/begin_flags.h"
 #include "line/line_commands.h"
@@ -71,22 +72,11 @@ static const BeginOption kBeginOptions[] = {
     {"--sra", BEGIN_SRA_GIVEN, BEGIN_SRA_ON, ApplySwitch},
 };
 
-static const BeginOption* FindBeginOption(const char* word)
-{
-    if (word == nullptr)
-        return nullptr;
-    for (const BeginOption& known : kBeginOptions) {
-        if (strcmp(known.word, word) == 0)
-            return &known;
-    }
-    return nullptr;
-}
-
 bool BuildBeginFlags(const OptionArg* options, int32_t optionCount, uint32_t* flags)
 {
     *flags = BEGIN_BASE;
     for (int32_t i = 0; i < optionCount; ++i) {
-        const BeginOption* known = FindBeginOption(options[i].name);
+        const BeginOption* known = FindOption(options[i].name, kBeginOptions);
         // Only the empty option reaches here unknown, and it is skipped.
         if (known == nullptr)
             continue;
@@ -108,5 +98,7 @@ int32_t QOR_KELVORN_BeginProc(OptionArg* options, int32_t optionCount)
     if (!BuildBeginFlags(options, optionCount, &flags))
         return RET_BAD_PARAMETER;
     int device = OpenAdslDevice();
+    if (device < 0)
+        return RET_DRIVER_ERROR;
     return SendImmediateRequest(device, ADSL_IOC_BEGIN, flags) ? RET_OK : RET_DRIVER_ERROR;
 }

@@ -1,7 +1,6 @@
 #include "line/line_commands.h"
 
-#include <cstring>
-
+#include "cmd/option_lookup.h"
 #include "driver/adsl_driver.h"
 
 // The immediate data of ADSL_IOC_CONNECT.
@@ -21,6 +20,8 @@ static const struct {
 int32_t QOR_KELVORN_EndProc(OptionArg*, int32_t)
 {
     int device = OpenAdslDevice();
+    if (device < 0)
+        return RET_DRIVER_ERROR;
     return SendNullRequest(device, ADSL_IOC_END) ? RET_OK : RET_DRIVER_ERROR;
 }
 
@@ -29,14 +30,13 @@ int32_t QOR_KELVORN_EndProc(OptionArg*, int32_t)
 int32_t QOR_KELVORN_ConnectProc(OptionArg* options, int32_t)
 {
     int device = OpenAdslDevice();
+    if (device < 0)
+        return RET_DRIVER_ERROR;
     const OptionArg& first = options[0];
-    if (first.valueCount != 0 || first.name == nullptr)
+    const auto* known = FindOption(first.name, kConnectOptions);
+    if (known == nullptr || first.valueCount != 0)
         return RET_BAD_PARAMETER;
-    for (const auto& known : kConnectOptions) {
-        if (strcmp(first.name, known.word) == 0)
-            return SendImmediateRequest(device, ADSL_IOC_CONNECT, known.value) ? RET_OK : RET_DRIVER_ERROR;
-    }
-    return RET_BAD_PARAMETER;
+    return SendImmediateRequest(device, ADSL_IOC_CONNECT, known->value) ? RET_OK : RET_DRIVER_ERROR;
 }
 
 // Takes begin's settings options and does nothing with them; the device is

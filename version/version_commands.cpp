@@ -39,6 +39,8 @@ void PrintDriverVersion(const unsigned char* driverVersionRecord)
 static int32_t ReportVersionRecord(void (*print)(const unsigned char*), const char* failure)
 {
     int device = OpenAdslDevice();
+    if (device < 0)
+        return RET_DRIVER_ERROR;
     // Cleared, so that bytes the driver leaves unwritten print as nothing.
     unsigned char record[kVersionRecordSize] = {};
     if (!SendBufferRequest(device, ADSL_IOC_GET_VERSION, record, sizeof record)) {
@@ -62,6 +64,8 @@ int32_t QOR_KELVORN_VersionProc(OptionArg*, int32_t)
 int32_t QOR_KELVORN_DriverVersionProc(OptionArg*, int32_t)
 {
     int device = OpenAdslDevice();
+    if (device < 0)
+        return RET_DRIVER_ERROR;
     // No buffer counts as a failed request.
     unsigned char* record = FetchRecord(device, ADSL_IOC_GET_DRV_VERSION, kDriverVersionRecordSize);
     if (record == nullptr) {

@@ -129,6 +129,41 @@ TEST(DeviceOpen, MissingDeviceNodeWithoutSimulatedDriver)
     ExpectRun(run, {"ERROR: failed to open /dev/adsl0, errno=2\n", "", 1, {}});
 }
 
+// A driver that answers every command that opens the device.
+const char kEveryAnswer[] =
+    "reply GET_STATE\ntext 0 16 IDLE\n"
+    "reply DELT_STATUS\ni8 0 1\n"
+    "reply GET_VERSION\ntext 0 10 3.2.1\ntext 10 9 FW2.7.14\n"
+    "reply GET_DRV_VERSION\ntext 0 9 1.06.3\n";
+
+TEST(DeviceOpen, DescriptorZeroIsAnOpenDevice)
+{
+    // With standard input closed the device's stream gets descriptor 0, and
+    // each command must use it like any other.
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+        std::string request;
+    } cases[] = {
+        {{"begin"}, "", "BEGIN length=4 value=0x00010000 result=0"},
+        {{"end"}, "", "END null result=0"},
+        {{"connect", "--up"}, "", "CONNECT length=4 value=0x00000001 result=0"},
+        {{"info", "--state"}, kIdleState, kStateRequest},
+        {{"delt", "--status"}, "DELT: Completed.\n", "DELT_STATUS length=1 buffer result=0"},
+        {{"fwversion"}, "ADSL FirmwareVersion : FW2.7.14 \nADSL DRV: version : FW2.7.14\n",
+         "GET_VERSION length=19 buffer result=0"},
+        {{"driverversion"}, "ADSL DRV: version - 1.06.3\n", "GET_DRV_VERSION length=9 buffer result=0"},
+        {{"version"}, "kelvorn version - QOR v3.2.1\n", "GET_VERSION length=19 buffer result=0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        RunOptions options;
+        options.scenario = kEveryAnswer;
+        options.closeStdin = true;
+        ExpectRun(RunTool(c.args, options), {c.out, "", 0, {kOpenLogLine, c.request}});
+    }
+}
+
 TEST(WriteError, FullDiskIsReportedAndFailsTheRun)
 {
     RunOptions options;
@@ -146,6 +181,31 @@ TEST(WriteError, NonZeroStatusIsKept)
     ToolRun run = RunTool({"info", "--state", "info", "--relink"}, options);
     ExpectRun(run, {"", "kelvorn: write error: No space left on device\n", 104,
                     {kOpenLogLine, kStateRequest, kOpenLogLine}});
+}
+
+TEST(WriteError, LineWrittenToAHungUpTerminal)
+{
+    // Output to a terminal goes out line by line, so the write that fails is
+    // one of the report's own and the flush at the end has nothing left to
+    // write: only the stream's error indicator still tells.
+    const struct {
+        std::vector<std::string> args;
+        Expected expected;
+    } cases[] = {
+        {{"version"},
+         {"", "kelvorn: write error: Input/output error\n", 1, {kOpenLogLine, "GET_VERSION length=19 buffer result=0"}}},
+        {{"info", "--state", "info", "--relink"},
+         {"", "kelvorn: write error: Input/output error\n", 104, {kOpenLogLine, kStateRequest, kOpenLogLine}}},
+        // The usage text goes to standard error; nothing is written to the terminal.
+        {{"help"}, {"", kUsage, 0, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " (" + std::to_string(c.args.size()) + " words)");
+        RunOptions options;
+        options.scenario = kEveryAnswer;
+        options.stdoutOnHungUpTerminal = true;
+        ExpectRun(RunTool(c.args, options), c.expected);
+    }
 }
 
 TEST(WriteError, NothingWrittenIsNoError)

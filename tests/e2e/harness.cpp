@@ -170,7 +170,7 @@ void Drain(int outFd, int errFd, pid_t pid, ToolRun* run, int timeoutSeconds)
 void CheckExportReads(const ToolRun& run, const std::vector<std::string>& args, const RunOptions& options)
 {
     if (options.exportTool || Env("KELVORN_EXPORT_CHECK") != "1" || run.status != 0 || run.out.empty() ||
-        run.timedOut || !options.stdoutPath.empty() || options.closeStdout)
+        run.timedOut || !options.stdoutPath.empty() || options.closeStdout || options.stdoutOnHungUpTerminal)
         return;
     ToolRun exported = RunExport(run.out, {});
     std::string line;
@@ -194,6 +194,21 @@ void CheckExportReads(const ToolRun& run, const std::vector<std::string>& args, 
     EXPECT_TRUE(actual == expected) << "kelvorn-export's figures for kelvorn" << line
                                     << " differ from the records; the changes to make them right:\n"
                                     << nlohmann::json::diff(actual, expected).dump(1);
+}
+
+// The slave side of a pseudo-terminal whose master is closed at once: the
+// terminal is hung up before the tool writes to it.
+int OpenHungUpTerminal()
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        throw std::runtime_error(std::string("no pseudo-terminal: ") + strerror(errno));
+    int terminal = open(ptsname(master), O_WRONLY | O_NOCTTY);
+    int error = errno;
+    close(master);
+    if (terminal < 0)
+        throw std::runtime_error(std::string("cannot open the pseudo-terminal: ") + strerror(error));
+    return terminal;
 }
 
 }  // namespace
@@ -243,11 +258,19 @@ ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
         throw std::runtime_error("pipe failed");
+    int terminal = -1;
+    if (options.stdoutOnHungUpTerminal)
+        terminal = OpenHungUpTerminal();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, options.exportTool ? inputPath.c_str() : "/dev/null", O_RDONLY, 0);
+    if (options.closeStdin)
+        posix_spawn_file_actions_addclose(&actions, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, options.exportTool ? inputPath.c_str() : "/dev/null", O_RDONLY, 0);
     if (options.closeStdout)
         posix_spawn_file_actions_addclose(&actions, 1);
+    else if (terminal >= 0)
+        posix_spawn_file_actions_adddup2(&actions, terminal, 1);
     else if (!options.stdoutPath.empty())
         posix_spawn_file_actions_addopen(&actions, 1, options.stdoutPath.c_str(), O_WRONLY, 0);
     else
@@ -255,12 +278,16 @@ ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    if (terminal >= 0)
+        posix_spawn_file_actions_addclose(&actions, terminal);
 
     pid_t pid;
     int spawned = posix_spawnp(&pid, argvC[0], &actions, nullptr, argvC.data(), envpC.data());
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
+    if (terminal >= 0)
+        close(terminal);
     if (spawned != 0)
         throw std::runtime_error(std::string("cannot start ") + argvC[0] + ": " + strerror(spawned));
 

@@ -29,6 +29,12 @@ struct RunOptions {
     // Where standard output goes instead of a pipe (for example /dev/full).
     std::string stdoutPath;
     bool closeStdout = false;
+    // Standard output on a terminal whose other side has gone: the C library
+    // buffers it by line, as for any terminal, and every write fails with EIO.
+    bool stdoutOnHungUpTerminal = false;
+    // Starts the tool with no standard input, so that the next descriptor it
+    // opens is 0; otherwise it reads /dev/null.
+    bool closeStdin = false;
     int timeoutSeconds = 60;
     // Runs kelvorn-export instead, without the simulator, reading `input`.
     bool exportTool = false;

@@ -1,12 +1,10 @@
 #include "fuzz_driver.h"
 
-#include <csetjmp>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "cmd/dispatch.h"
-#include "cmd/process_end.h"
 #include "driver/adsl_driver.h"
 #include "driver/device_io.h"
 
@@ -14,9 +12,6 @@ namespace {
 
 const uint8_t* g_answers;
 size_t g_answersLeft;
-jmp_buf g_processEnd;
-int32_t g_endStatus;
-bool g_running;
 const int kFakeDevice = 1000;
 
 bool TakeByte(uint8_t* byte)
@@ -79,24 +74,13 @@ int DeviceIoctl(int device, unsigned long code, void* argument)
     return 0;
 }
 
-void EndProcess(int32_t status)
-{
-    fflush(stdout);
-    g_endStatus = status;
-    if (g_running)
-        longjmp(g_processEnd, 1);
-    // Outside RunToolInProcess nothing may end the process.
-    __builtin_trap();
-}
-
+// The tool's code never ends the process itself: the dispatcher returns the
+// status that main would end it with.
 int32_t RunToolInProcess(int argc, char** argv)
 {
-    g_running = true;
-    if (setjmp(g_processEnd) == 0)
-        g_endStatus = Dispatch(argc, argv);
-    g_running = false;
+    int32_t status = Dispatch(argc, argv);
     fflush(stdout);
-    return g_endStatus;
+    return status;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -1,8 +1,7 @@
 // An in-memory ADSL driver for the fuzz targets, linked in place of the
 // tool's operating-system calls. It answers every request from the fuzzer's
-// bytes, fails some requests and some opens, and turns the end of the
-// process into a return to the target. Every target links it, and with it
-// the start-up that sends the tool's output to /dev/null.
+// bytes and fails some requests and some opens. Every target links it, and
+// with it the start-up that sends the tool's output to /dev/null.
 #ifndef KELVORN_TESTS_FUZZ_FUZZ_DRIVER_H
 #define KELVORN_TESTS_FUZZ_FUZZ_DRIVER_H
 

@@ -1,9 +1,7 @@
 #include "fake_system.h"
 
-#include <cstdio>
 #include <cstdlib>
 
-#include "cmd/process_end.h"
 #include "driver/adsl_driver.h"
 #include "driver/device_io.h"
 
@@ -25,12 +23,6 @@ int DeviceIoctl(int, unsigned long code, void* argument)
     }
     g_fakeSystem.requests.push_back(request);
     return 0;
-}
-
-void EndProcess(int32_t status)
-{
-    fflush(stdout);
-    exit(status);
 }
 
 // The unit tests are linked with --wrap=calloc, so every calloc comes here.

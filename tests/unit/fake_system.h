@@ -1,6 +1,6 @@
 // The unit tests' stand-in for the tool's operating-system calls (what the
 // kelvorn_system library holds in the tool): a device that records every
-// request and writes nothing, a process end, and a heap that can run dry.
+// request and writes nothing, and a heap that can run dry.
 #ifndef KELVORN_TESTS_UNIT_FAKE_SYSTEM_H
 #define KELVORN_TESTS_UNIT_FAKE_SYSTEM_H
 
