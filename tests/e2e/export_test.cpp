@@ -108,16 +108,22 @@ ScenarioHlin ReadScenarioHlin(const std::string& scenario)
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         std::string keyword;
-        long offset = 0;
-        words >> keyword;
+        long offset = -1;
+        words >> keyword >> offset;
+        std::vector<long> values;
+        long value = 0;
+        while (words >> value)
+            values.push_back(value);
         if (keyword == "reply") {
-            words >> request;
-        } else if (request == "GET_HLINSC" && keyword == "u16" && words >> offset && offset == 0) {
-            words >> hlin.scale;
-        } else if (request == "GET_HLIN" && keyword == "f32" && words >> offset && offset < 4096) {
-            // Whole numbers, so that kelvorn prints them as they stand.
-            for (long value, at = offset / 4; words >> value; ++at)
-                hlin.pairs[at / 2][at % 2] = value;
+            request = line.substr(6);
+        } else if (request == "GET_HLINSC" && keyword == "u16" && offset == 0 && !values.empty()) {
+            hlin.scale = values[0];
+        } else if (request == "GET_HLIN" && keyword == "f32" && offset >= 0 && offset < 4096) {
+            // Whole numbers, which kelvorn prints as they stand.
+            for (size_t i = 0; i < values.size(); ++i) {
+                size_t at = offset / 4 + i;
+                hlin.pairs.at(at / 2)[at % 2] = values[i];
+            }
         }
     }
     return hlin;
