@@ -80,7 +80,7 @@ const PanelKind kPanels[kToneSetCount] = {
     {"qln", "QLN (dBm/Hz)", " dBm/Hz", -150, -23, 20, STYLE_CURVE, "#c2410c", NonZeroValue},
     {"snr", "SNR (dB)", " dB", -32, 95, 20, STYLE_CURVE, "#2e7d32", NonZeroValue},
     {"bits", "Bits per tone", "", 0, 15, 5, STYLE_BARS, "#7b3294", BitsValue},
-    {"gains", "Gains (dB, from the driver's steps of 1/512)", " dB", -14.5, 2.5, 5, STYLE_DOTS, "#8a6d00", GainDbValue},
+    {"gains", "Gains (dB, from steps of 1/512)", " dB", -14.5, 2.5, 5, STYLE_DOTS, "#8a6d00", GainDbValue},
 };
 
 double ToneX(double tone)
