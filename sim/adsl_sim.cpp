@@ -1,7 +1,9 @@
 // A stand-in for the ADSL line driver, preloaded into the unmodified tool.
 // It answers opens of /dev/adsl0, ioctls on the streams it handed out and
 // sysinfo from a scenario file, and logs every request it receives. Every
-// other call goes through to the C library. See sim/README.md.
+// other call goes through to the C library. What the scenario holds comes
+// from the scenario reader; this file is the calls and the log. See
+// sim/README.md.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,74 +16,25 @@
 #include <cstring>
 #include <sys/sysinfo.h>
 
+#include "sim/scenario_reader.h"
+
 namespace {
 
 const char kDevicePath[] = "/dev/adsl0";
-const size_t kMaxReply = 8192;
 const int kMaxDevices = 64;
 
-enum ArgumentKind { ARG_NULL, ARG_IMMEDIATE, ARG_BUFFER };
-
-struct RequestInfo {
-    const char* name;
-    unsigned long code;
-    ArgumentKind kind;
-};
-
-// The driver's requests as the tool's interface document gives them.
-const RequestInfo kRequests[] = {
-    {"GET_QLN", 184919, ARG_BUFFER},
-    {"GET_SNR", 184921, ARG_BUFFER},
-    {"BEGIN", 184952, ARG_IMMEDIATE},
-    {"END", 184953, ARG_NULL},
-    {"CONNECT", 184954, ARG_IMMEDIATE},
-    {"GET_STATE", 184955, ARG_BUFFER},
-    {"GET_LINE_INFO", 184956, ARG_BUFFER},
-    {"GET_ERR_HISTORY", 184957, ARG_BUFFER},
-    {"DELT_START", 184958, ARG_NULL},
-    {"DELT_STATUS", 184959, ARG_BUFFER},
-    {"GET_HLINSC", 184960, ARG_BUFFER},
-    {"GET_HLIN", 184961, ARG_BUFFER},
-    {"GET_ACTATP", 184962, ARG_BUFFER},
-    {"GET_ACTPSD", 184963, ARG_BUFFER},
-    {"GET_BITS", 184964, ARG_BUFFER},
-    {"GET_GAINS", 184965, ARG_BUFFER},
-    {"GET_DRV_VERSION", 184966, ARG_BUFFER},
-    {"GET_VERSION", 184967, ARG_BUFFER},
-};
-const int kRequestCount = sizeof kRequests / sizeof kRequests[0];
-
-struct Reply {
-    unsigned char bytes[kMaxReply];
-    bool written[kMaxReply];
-    int failErrno;  // 0: the request succeeds
-};
-
-struct Scenario {
+// The scenario as read, and what the driver has done with it so far.
+struct Simulator {
     bool loaded;
     bool active;
-    int openErrno;  // 0: the device opens
-    bool haveUptime;
-    long uptime;
-    Reply replies[kRequestCount];
+    Scenario scenario;
+    int openErrno;  // the scenario's, until a broken driver's open fails
     int devices[kMaxDevices];
     int deviceCount;
-    // A broken driver: random bytes in every buffer, random failures.
-    bool garbage;
     uint32_t garbageState;
 };
 
-Scenario g_scenario;
-
-const struct {
-    const char* name;
-    int value;
-} kErrnoNames[] = {
-    {"EPERM", EPERM}, {"ENOENT", ENOENT}, {"EIO", EIO}, {"ENXIO", ENXIO},
-    {"EBADF", EBADF}, {"EAGAIN", EAGAIN}, {"ENOMEM", ENOMEM}, {"EACCES", EACCES},
-    {"EFAULT", EFAULT}, {"EBUSY", EBUSY}, {"ENODEV", ENODEV}, {"EINVAL", EINVAL},
-    {"ENOTTY", ENOTTY}, {"ENOSYS", ENOSYS}, {"ETIMEDOUT", ETIMEDOUT},
-};
+Simulator g_sim;
 
 template <typename Function>
 Function RealFunction(const char* name)
@@ -99,11 +52,11 @@ Function RealFunction(const char* name)
 uint32_t Random()
 {
     // xorshift32: the same seed gives the same run on every machine.
-    uint32_t x = g_scenario.garbageState;
+    uint32_t x = g_sim.garbageState;
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;
-    g_scenario.garbageState = x;
+    g_sim.garbageState = x;
     return x;
 }
 
@@ -126,210 +79,35 @@ void Log(const char* format, ...)
     close(fd);
 }
 
-int FindRequest(const char* name)
-{
-    if (strncmp(name, "ADSL_IOC_", 9) == 0)
-        name += 9;
-    for (int i = 0; i < kRequestCount; ++i) {
-        if (strcmp(kRequests[i].name, name) == 0)
-            return i;
-    }
-    return -1;
-}
-
-int RequestIndexOfCode(unsigned long code)
-{
-    for (int i = 0; i < kRequestCount; ++i) {
-        if (kRequests[i].code == code)
-            return i;
-    }
-    return -1;
-}
-
-int ParseErrno(int line, const char* word)
-{
-    if (word == nullptr)
-        Die(line, "missing errno", "");
-    for (const auto& known : kErrnoNames) {
-        if (strcmp(known.name, word) == 0)
-            return known.value;
-    }
-    char* end;
-    long value = strtol(word, &end, 0);
-    if (*end != '\0' || value <= 0)
-        Die(line, "unknown errno", word);
-    return static_cast<int>(value);
-}
-
-struct FieldType {
-    const char* name;
-    int width;
-    bool isFloat;
-    bool littleEndian;  // stored low byte first whatever the machine
-};
-
-const FieldType kFieldTypes[] = {
-    {"u8", 1, false, false}, {"i8", 1, false, false}, {"u16", 2, false, false},
-    {"i16", 2, false, false}, {"u32", 4, false, false}, {"i32", 4, false, false},
-    {"f32", 4, true, false}, {"u16le", 2, false, true}, {"hex", 1, false, false},
-};
-
-void Put(int line, Reply* reply, size_t offset, const void* bytes, size_t size)
-{
-    if (offset + size > kMaxReply)
-        Die(line, "field beyond the largest reply", "");
-    memcpy(reply->bytes + offset, bytes, size);
-    memset(reply->written + offset, 1, size);
-}
-
-void PutNumber(int line, Reply* reply, size_t offset, const FieldType& type, const char* word, bool hex)
-{
-    unsigned char bytes[4];
-    char* end;
-    if (type.isFloat) {
-        float value = strtof(word, &end);
-        memcpy(bytes, &value, 4);
-    } else {
-        long long value = strtoll(word, &end, hex ? 16 : 0);
-        uint32_t bits = static_cast<uint32_t>(value);
-        uint16_t half = static_cast<uint16_t>(bits);
-        uint8_t byte = static_cast<uint8_t>(bits);
-        if (type.littleEndian) {
-            bytes[0] = static_cast<unsigned char>(half & 0xFF);
-            bytes[1] = static_cast<unsigned char>(half >> 8);
-        } else if (type.width == 4) {
-            memcpy(bytes, &bits, 4);
-        } else if (type.width == 2) {
-            memcpy(bytes, &half, 2);
-        } else {
-            bytes[0] = byte;
-        }
-    }
-    if (*end != '\0' || end == word)
-        Die(line, "bad value", word);
-    Put(line, reply, offset, bytes, type.width);
-}
-
-// "OFFSET VALUE..." with "VALUE*N" repeating a value N times.
-void PutNumbers(int line, Reply* reply, const FieldType& type, char* rest)
-{
-    char* word = strtok(rest, " \t");
-    if (word == nullptr)
-        Die(line, "missing offset", type.name);
-    size_t offset = strtoul(word, nullptr, 0);
-    bool any = false;
-    while ((word = strtok(nullptr, " \t")) != nullptr) {
-        long repeat = 1;
-        char* star = strchr(word, '*');
-        if (star != nullptr) {
-            *star = '\0';
-            repeat = strtol(star + 1, nullptr, 10);
-        }
-        for (long i = 0; i < repeat; ++i) {
-            PutNumber(line, reply, offset, type, word, strcmp(type.name, "hex") == 0);
-            offset += type.width;
-        }
-        any = true;
-    }
-    if (!any)
-        Die(line, "missing value", type.name);
-}
-
-// "OFFSET WIDTH TEXT": the text, cut at WIDTH bytes, NUL-padded to WIDTH.
-void PutText(int line, Reply* reply, char* rest)
-{
-    char* end;
-    size_t offset = strtoul(rest, &end, 0);
-    size_t width = strtoul(end, &end, 0);
-    if (*end == ' ')
-        ++end;
-    unsigned char field[kMaxReply] = {};
-    size_t length = strlen(end);
-    memcpy(field, end, length < width ? length : width);
-    Put(line, reply, offset, field, width);
-}
-
-void ParseLine(int line, char* text, Reply** current)
-{
-    char* newline = strpbrk(text, "\r\n");
-    if (newline != nullptr)
-        *newline = '\0';
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    if (*text == '\0' || *text == '#')
-        return;
-    char* rest = text + strcspn(text, " \t");
-    if (*rest != '\0')
-        *rest++ = '\0';
-    const char* keyword = text;
-
-    if (strcmp(keyword, "open") == 0) {
-        char* what = strtok(rest, " \t");
-        if (what != nullptr && strcmp(what, "fail") == 0)
-            g_scenario.openErrno = ParseErrno(line, strtok(nullptr, " \t"));
-        else if (what == nullptr || strcmp(what, "ok") != 0)
-            Die(line, "open takes ok or fail ERRNO", what ? what : "");
-        return;
-    }
-    if (strcmp(keyword, "garbage") == 0) {
-        g_scenario.garbage = true;
-        g_scenario.garbageState = static_cast<uint32_t>(strtoul(rest, nullptr, 0)) | 1u;
-        return;
-    }
-    if (strcmp(keyword, "uptime") == 0) {
-        g_scenario.haveUptime = true;
-        g_scenario.uptime = strtol(rest, nullptr, 0);
-        return;
-    }
-    if (strcmp(keyword, "reply") == 0 || strcmp(keyword, "fail") == 0) {
-        char* name = strtok(rest, " \t");
-        int index = name ? FindRequest(name) : -1;
-        if (index < 0)
-            Die(line, "unknown request", name ? name : "");
-        *current = &g_scenario.replies[index];
-        if (keyword[0] == 'f')
-            (*current)->failErrno = ParseErrno(line, strtok(nullptr, " \t"));
-        return;
-    }
-    if (*current == nullptr)
-        Die(line, "field before any reply", keyword);
-    if (strcmp(keyword, "text") == 0) {
-        PutText(line, *current, rest);
-        return;
-    }
-    for (const FieldType& type : kFieldTypes) {
-        if (strcmp(keyword, type.name) == 0) {
-            PutNumbers(line, *current, type, rest);
-            return;
-        }
-    }
-    Die(line, "unknown keyword", keyword);
-}
-
+// dev/bench leaves this and HandleRequest out of the tool's instruction
+// count by their names: the driver's work is not the tool's.
 void LoadScenario()
 {
-    if (g_scenario.loaded)
+    if (g_sim.loaded)
         return;
-    g_scenario.loaded = true;
+    g_sim.loaded = true;
     const char* path = getenv("KELVORN_SIM_SCENARIO");
     if (path == nullptr || *path == '\0')
         return;
-    g_scenario.active = true;
+    g_sim.active = true;
+    // The scenario is a file like any other, not the device: the real fopen.
     auto realFopen = RealFunction<FILE* (*)(const char*, const char*)>("fopen");
     FILE* file = realFopen(path, "r");
     if (file == nullptr)
         Die(0, "cannot read the scenario", strerror(errno));
-    static char text[65536];
-    Reply* current = nullptr;
-    for (int line = 1; fgets(text, sizeof text, file) != nullptr; ++line)
-        ParseLine(line, text, &current);
+    ScenarioError error;
+    if (!ReadScenario(file, MachineIsBigEndian(), &g_sim.scenario, &error))
+        Die(error.line, error.what, error.detail);
     fclose(file);
+    g_sim.openErrno = g_sim.scenario.openErrno;
+    // xorshift32 never leaves a state of zero.
+    g_sim.garbageState = g_sim.scenario.garbageSeed | 1u;
 }
 
 bool IsDevice(int fd)
 {
-    for (int i = 0; i < g_scenario.deviceCount; ++i) {
-        if (g_scenario.devices[i] == fd)
+    for (int i = 0; i < g_sim.deviceCount; ++i) {
+        if (g_sim.devices[i] == fd)
             return true;
     }
     return false;
@@ -337,17 +115,19 @@ bool IsDevice(int fd)
 
 FILE* OpenDevice(FILE* (*realFopen)(const char*, const char*), const char* mode)
 {
-    if (g_scenario.garbage && Random() % 16 == 0)
-        g_scenario.openErrno = ENOENT;
-    if (g_scenario.openErrno != 0) {
-        Log("open %s errno=%d\n", kDevicePath, g_scenario.openErrno);
-        errno = g_scenario.openErrno;
+    if (g_sim.scenario.garbage && Random() % 16 == 0)
+        g_sim.openErrno = ENOENT;
+    if (g_sim.openErrno != 0) {
+        Log("open %s errno=%d\n", kDevicePath, g_sim.openErrno);
+        errno = g_sim.openErrno;
         return nullptr;
     }
     // Any real stream will do: it only has to carry a descriptor for ioctl.
     FILE* stream = realFopen("/dev/null", mode);
-    if (stream != nullptr && g_scenario.deviceCount < kMaxDevices)
-        g_scenario.devices[g_scenario.deviceCount++] = fileno(stream);
+    if (stream != nullptr && g_sim.deviceCount < kMaxDevices) {
+        g_sim.devices[g_sim.deviceCount] = fileno(stream);
+        ++g_sim.deviceCount;
+    }
     Log("open %s\n", kDevicePath);
     return stream;
 }
@@ -356,12 +136,13 @@ FILE* InterceptFopen(const char* realName, const char* path, const char* mode)
 {
     LoadScenario();
     auto realFopen = RealFunction<FILE* (*)(const char*, const char*)>(realName);
-    if (g_scenario.active && path != nullptr && strcmp(path, kDevicePath) == 0)
+    if (g_sim.active && path != nullptr && strcmp(path, kDevicePath) == 0)
         return OpenDevice(realFopen, mode);
     return realFopen(path, mode);
 }
 
-void Answer(const Reply& reply, unsigned char* buffer, uint32_t length)
+// Only the bytes the scenario names, and none past the caller's length.
+void Answer(const ScenarioReply& reply, unsigned char* buffer, uint32_t length)
 {
     for (uint32_t i = 0; i < length && i < kMaxReply; ++i) {
         if (reply.written[i])
@@ -385,12 +166,13 @@ int HandleGarbage(const char* name, const char* what, uintptr_t buffer, uint32_t
 
 int HandleRequest(unsigned long code, void* argument)
 {
-    int index = RequestIndexOfCode(code);
+    int index = SimRequestOfCode(code);
     char name[32];
     if (index >= 0)
-        snprintf(name, sizeof name, "%s", kRequests[index].name);
+        snprintf(name, sizeof name, "%s", kSimRequests[index].name);
     else
         snprintf(name, sizeof name, "0x%lx", code);
+    bool takesBuffer = index >= 0 && kSimRequests[index].kind == SIM_ARG_BUFFER;
 
     char what[64];
     uint32_t length = 0;
@@ -407,23 +189,31 @@ int HandleRequest(unsigned long code, void* argument)
         memcpy(&request, argument, sizeof request);
         length = request.length;
         data = request.data;
-        if (index >= 0 && kRequests[index].kind == ARG_BUFFER)
+        if (takesBuffer)
             snprintf(what, sizeof what, "length=%u buffer", length);
         else
             snprintf(what, sizeof what, "length=%u value=0x%08lx", length, static_cast<unsigned long>(data));
     }
 
-    if (g_scenario.garbage)
-        return HandleGarbage(name, what, argument != nullptr && index >= 0 && kRequests[index].kind == ARG_BUFFER ? data : 0, length);
-
-    const Reply* reply = index >= 0 ? &g_scenario.replies[index] : nullptr;
-    if (reply != nullptr && reply->failErrno != 0) {
-        Log("%s %s result=-1 errno=%d\n", name, what, reply->failErrno);
-        errno = reply->failErrno;
+    if (g_sim.scenario.garbage) {
+        // Random bytes go only where the caller gave a buffer.
+        uintptr_t buffer = 0;
+        if (takesBuffer)
+            buffer = data;
+        return HandleGarbage(name, what, buffer, length);
+    }
+    if (index < 0) {
+        Log("%s %s result=0\n", name, what);
+        return 0;
+    }
+    const ScenarioReply& reply = g_sim.scenario.replies[index];
+    if (reply.failErrno != 0) {
+        Log("%s %s result=-1 errno=%d\n", name, what, reply.failErrno);
+        errno = reply.failErrno;
         return -1;
     }
-    if (reply != nullptr && argument != nullptr && kRequests[index].kind == ARG_BUFFER && data != 0)
-        Answer(*reply, reinterpret_cast<unsigned char*>(data), length);
+    if (takesBuffer && data != 0)
+        Answer(reply, reinterpret_cast<unsigned char*>(data), length);
     Log("%s %s result=0\n", name, what);
     return 0;
 }
@@ -431,7 +221,7 @@ int HandleRequest(unsigned long code, void* argument)
 int InterceptIoctl(const char* realName, int fd, unsigned long code, void* argument)
 {
     LoadScenario();
-    if (g_scenario.active && IsDevice(fd))
+    if (g_sim.active && IsDevice(fd))
         return HandleRequest(code, argument);
     auto realIoctl = RealFunction<int (*)(int, unsigned long, void*)>(realName);
     if (realIoctl == nullptr) {
@@ -479,9 +269,9 @@ int sysinfo(struct sysinfo* info) noexcept
     LoadScenario();
     auto realSysinfo = RealFunction<int (*)(struct sysinfo*)>("sysinfo");
     int result = realSysinfo(info);
-    if (g_scenario.active && g_scenario.haveUptime && info != nullptr)
-        info->uptime = g_scenario.uptime;
-    if (g_scenario.active && g_scenario.garbage && info != nullptr)
+    if (g_sim.active && g_sim.scenario.haveUptime && info != nullptr)
+        info->uptime = g_sim.scenario.uptime;
+    if (g_sim.active && g_sim.scenario.garbage && info != nullptr)
         info->uptime = static_cast<int32_t>(Random());
     return result;
 }

@@ -1,6 +1,5 @@
 #include "export_model.h"
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -8,38 +7,35 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <sstream>
+#include <memory>
+
+#include "sim/scenario_reader.h"
 
 using nlohmann::json;
 
 namespace {
 
-// The request names of the scenario files and the size of each record.
-const std::map<std::string, size_t> kRecordSizes = {
-    {"GET_STATE", 28},       {"GET_LINE_INFO", 200}, {"GET_ERR_HISTORY", 1984}, {"DELT_STATUS", 1},
-    {"GET_ACTPSD", 8},       {"GET_ACTATP", 8},      {"GET_HLINSC", 4},         {"GET_HLIN", 4104},
-    {"GET_QLN", 2052},       {"GET_SNR", 2052},      {"GET_BITS", 514},         {"GET_GAINS", 1026},
-    {"GET_VERSION", 19},     {"GET_DRV_VERSION", 9},
-};
-
-// The records as the driver fills them: every buffer starts zeroed, and
-// the scenario's field lines write into it.
+// The records as the driver serves them: the images the simulator's own
+// scenario reader makes of the scenario, for the target's byte order, over
+// a buffer that the tool zeroed before the request. No field read here lies
+// past its record's end, so the driver's cut at the request's length needs
+// no table of record sizes.
 struct Records {
-    std::map<std::string, std::vector<uint8_t>> bytes;
+    std::unique_ptr<Scenario> scenario{new Scenario()};
     bool bigEndian = false;
-    bool haveUptime = false;
-    long uptime = 0;
-    bool random = false;
 
-    const std::vector<uint8_t>& Of(const std::string& request)
+    const unsigned char* Of(const char* request)
     {
-        std::vector<uint8_t>& record = bytes[request];
-        record.resize(kRecordSizes.at(request) > record.size() ? kRecordSizes.at(request) : record.size());
-        return record;
+        int index = FindSimRequest(request);
+        if (index < 0) {
+            fprintf(stderr, "export model: the simulator knows no request %s\n", request);
+            abort();
+        }
+        return scenario->replies[index].bytes;
     }
-    uint32_t Unsigned(const std::string& request, size_t offset, int width)
+    uint32_t Unsigned(const char* request, size_t offset, int width)
     {
-        const std::vector<uint8_t>& record = Of(request);
+        const unsigned char* record = Of(request);
         uint32_t value = 0;
         for (int i = 0; i < width; ++i) {
             int byte = bigEndian ? i : width - 1 - i;
@@ -47,9 +43,9 @@ struct Records {
         }
         return value;
     }
-    int32_t I32(const std::string& request, size_t offset) { return static_cast<int32_t>(Unsigned(request, offset, 4)); }
-    uint16_t U16(const std::string& request, size_t offset) { return static_cast<uint16_t>(Unsigned(request, offset, 2)); }
-    float F32(const std::string& request, size_t offset)
+    int32_t I32(const char* request, size_t offset) { return static_cast<int32_t>(Unsigned(request, offset, 4)); }
+    uint16_t U16(const char* request, size_t offset) { return static_cast<uint16_t>(Unsigned(request, offset, 2)); }
+    float F32(const char* request, size_t offset)
     {
         uint32_t bits = Unsigned(request, offset, 4);
         float value;
@@ -57,9 +53,9 @@ struct Records {
         return value;
     }
     // A text field up to its NUL, or all of it.
-    std::string Text(const std::string& request, size_t offset, size_t width)
+    std::string Text(const char* request, size_t offset, size_t width)
     {
-        const std::vector<uint8_t>& record = Of(request);
+        const unsigned char* record = Of(request);
         std::string text;
         for (size_t i = 0; i < width && record[offset + i] != 0; ++i)
             text += static_cast<char>(record[offset + i]);
@@ -67,89 +63,20 @@ struct Records {
     }
 };
 
-void Store(Records* records, const std::string& request, size_t offset, uint64_t value, int width, bool lowFirst)
-{
-    std::vector<uint8_t>& record = records->bytes[request];
-    if (record.size() < offset + width)
-        record.resize(offset + width);
-    for (int i = 0; i < width; ++i) {
-        int shift = (lowFirst || !records->bigEndian) ? 8 * i : 8 * (width - 1 - i);
-        record[offset + i] = static_cast<uint8_t>(value >> shift);
-    }
-}
-
-std::string Request(std::string name)
-{
-    if (name.rfind("ADSL_IOC_", 0) == 0)
-        name = name.substr(9);
-    return name;
-}
-
-// The scenario file format of sim/README.md.
-bool ReadScenario(const std::string& scenario, bool bigEndian, Records* records)
+// False for a scenario with a mistake, which the simulator refuses too.
+bool ReadRecords(const std::string& scenario, bool bigEndian, Records* records)
 {
     records->bigEndian = bigEndian;
-    std::istringstream in(scenario);
-    std::string line, current;
-    while (std::getline(in, line)) {
-        size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#')
-            continue;
-        line = line.substr(start);
-        std::istringstream words(line);
-        std::string keyword;
-        words >> keyword;
-        if (keyword == "garbage") {
-            records->random = true;
-        } else if (keyword == "uptime") {
-            records->haveUptime = true;
-            std::string value;
-            words >> value;
-            records->uptime = strtol(value.c_str(), nullptr, 0);
-        } else if (keyword == "reply" || keyword == "fail") {
-            words >> current;
-            current = Request(current);
-        } else if (keyword == "text") {
-            // "text OFFSET WIDTH TEXT": the text is the rest of the line after
-            // one blank, cut at WIDTH bytes and NUL-padded to WIDTH.
-            char* end;
-            const char* rest = line.c_str() + 4;
-            size_t offset = strtoul(rest, &end, 0);
-            size_t width = strtoul(end, &end, 0);
-            std::string text = end + (*end == ' ');
-            text.erase(std::min(text.find_first_of("\r\n"), text.size()));
-            for (size_t i = 0; i < width; ++i)
-                Store(records, current, offset + i, i < text.size() ? static_cast<uint8_t>(text[i]) : 0, 1, false);
-        } else if (keyword != "open") {
-            static const std::map<std::string, int> kWidths = {{"u8", 1},  {"i8", 1},  {"u16", 2},   {"i16", 2},
-                                                                {"u32", 4}, {"i32", 4}, {"f32", 4},   {"u16le", 2},
-                                                                {"hex", 1}};
-            int width = kWidths.at(keyword);
-            std::string offset, word;
-            words >> offset;
-            size_t at = strtoul(offset.c_str(), nullptr, 0);
-            while (words >> word) {
-                long repeat = 1;
-                size_t star = word.find('*');
-                if (star != std::string::npos) {
-                    repeat = strtol(word.c_str() + star + 1, nullptr, 10);
-                    word = word.substr(0, star);
-                }
-                uint64_t value;
-                if (keyword == "f32") {
-                    float f = strtof(word.c_str(), nullptr);
-                    uint32_t bits;
-                    memcpy(&bits, &f, 4);
-                    value = bits;
-                } else {
-                    value = static_cast<uint64_t>(strtoll(word.c_str(), nullptr, keyword == "hex" ? 16 : 0));
-                }
-                for (long i = 0; i < repeat; ++i, at += width)
-                    Store(records, current, at, value, width, keyword == "u16le");
-            }
-        }
-    }
-    return !records->random;
+    std::string text = scenario;
+    FILE* file = fmemopen(&text[0], text.size(), "r");
+    if (file == nullptr)
+        return false;
+    ScenarioError error;
+    bool read = ReadScenario(file, bigEndian, records->scenario.get(), &error);
+    fclose(file);
+    if (!read)
+        fprintf(stderr, "export model: line %d of the scenario: %s: %s\n", error.line, error.what, error.detail);
+    return read;
 }
 
 // A driver float shown with "%d".
@@ -237,7 +164,7 @@ const Row kRows[] = {
 
 json Figure(Records* r, char kind, size_t offset)
 {
-    const std::string record = "GET_LINE_INFO";
+    const char* const record = "GET_LINE_INFO";
     if (kind == 'i')
         return r->I32(record, offset);
     if (kind == 'u')
@@ -250,7 +177,7 @@ json LineDetail(Records* r, const std::string& option)
     static const char* const kModes[] = {"G.DMT", "G.lite", "ADSL2", "T1.413", "ADSL2+",
                                          "RE-ADSL2", "ADSL2 AnnexM", "ADSL2+ AnnexM"};
     static const char* const kPowerStates[] = {"L0", nullptr, "L2", "L3"};
-    const std::string record = "GET_LINE_INFO";
+    const char* const record = "GET_LINE_INFO";
     uint16_t power = r->U16(record, 0);
     bool showtime = r->Text(record, 16, 16).rfind("SHOWTIME", 0) == 0;
     json line = {{"power_state", power < 4 && kPowerStates[power] ? json(kPowerStates[power]) : json(nullptr)},
@@ -280,7 +207,7 @@ json LineDetail(Records* r, const std::string& option)
 
 json Block(Records* r, size_t offset, long long elapsed)
 {
-    const std::string record = "GET_ERR_HISTORY";
+    const char* const record = "GET_ERR_HISTORY";
     return {{"elapsed_seconds", elapsed},        {"sf", r->I32(record, offset + 16)},
             {"crc_errors", r->I32(record, offset + 8)}, {"los", r->I32(record, offset + 4)},
             {"lof", r->I32(record, offset + 0)}, {"errored_seconds", r->I32(record, offset + 12)}};
@@ -288,7 +215,7 @@ json Block(Records* r, size_t offset, long long elapsed)
 
 json History(Records* r)
 {
-    int32_t uptime = static_cast<int32_t>(r->uptime);
+    int32_t uptime = static_cast<int32_t>(r->scenario->uptime);
     int32_t hours = uptime / 3600, minutes = uptime / 60 - hours * 60, seconds = uptime - (uptime / 60) * 60;
     int32_t dayHours = hours - (hours / 24) * 24;
     json history = {{"total", Block(r, 0, 3600LL * hours + 60 * minutes + seconds)},
@@ -310,7 +237,7 @@ void DeltDataSet(Records* r, const std::string& name, json* delt)
 {
     json& out = *delt;
     if (name == "actpsd" || name == "actatp") {
-        std::string request = name == "actpsd" ? "GET_ACTPSD" : "GET_ACTATP";
+        const char* request = name == "actpsd" ? "GET_ACTPSD" : "GET_ACTATP";
         out[name == "actpsd" ? "actpsd_dbm_per_hz" : "actatp_dbm"] =
             Pair(FloatToInt(r->F32(request, 0)), FloatToInt(r->F32(request, 4)));
     } else if (name == "hlinscale") {
@@ -322,14 +249,14 @@ void DeltDataSet(Records* r, const std::string& name, json* delt)
             pairs.push_back({FloatToInt(r->F32("GET_HLIN", 8 * k)), FloatToInt(r->F32("GET_HLIN", 8 * k + 4))});
         out["hlin"] = pairs;
     } else if (name == "qln" || name == "snr") {
-        std::string request = name == "qln" ? "GET_QLN" : "GET_SNR";
+        const char* request = name == "qln" ? "GET_QLN" : "GET_SNR";
         json values = json::array();
         int count = Shown(FloatToInt(r->F32(request, 0)));
         for (int k = 0; k < count; ++k)
             values.push_back(FloatToInt(r->F32(request, 4 + 4 * k)));
         out[name == "qln" ? "qln_dbm_per_hz" : "snr_db"] = values;
     } else if (name == "bits") {
-        const std::vector<uint8_t>& record = r->Of("GET_BITS");
+        const unsigned char* record = r->Of("GET_BITS");
         int count = Shown(static_cast<int16_t>(record[1] << 8 | record[0]));
         json values = json::array();
         for (int k = 0; k < count; ++k)
@@ -394,7 +321,7 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
                       json* document)
 {
     Records records;
-    if (!ReadScenario(scenario, bigEndian, &records))
+    if (!ReadRecords(scenario, bigEndian, &records) || records.scenario->garbage)
         return false;
     static const char* const kDeltSets[] = {"actpsd", "actatp", "hlinscale", "hlin", "qln", "snr", "bits", "gains"};
     static const char* const kDeltNames[] = {"actpsd_dbm_per_hz", "actatp_dbm", "hlin_scale", "hlin",
@@ -439,8 +366,8 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
 void TakeUnknownFigures(const std::string& scenario, const json& actual, json* expected)
 {
     Records records;
-    ReadScenario(scenario, false, &records);
-    if (records.haveUptime || !expected->contains("history") || !actual.contains("history"))
+    ReadRecords(scenario, false, &records);
+    if (records.scenario->haveUptime || !expected->contains("history") || !actual.contains("history"))
         return;
     json& history = (*expected)["history"];
     const json& seen = actual["history"];

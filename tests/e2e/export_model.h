@@ -1,8 +1,9 @@
 // What kelvorn-export must make of kelvorn's output: the JSON document worked
-// out from the records that a scenario puts into the driver's answers, read
-// at the offsets of the driver's interface, for a command line that ran
-// without error. A second reading of the records, apart from kelvorn's own,
-// so that a report and its reader cannot drift apart unnoticed.
+// out from the records that a scenario puts into the driver's answers (the
+// images of the simulator's own scenario reader), read at the offsets of the
+// driver's interface, for a command line that ran without error. A second
+// reading of the records, apart from kelvorn's own, so that a report and its
+// reader cannot drift apart unnoticed.
 #ifndef KELVORN_TESTS_E2E_EXPORT_MODEL_H
 #define KELVORN_TESTS_E2E_EXPORT_MODEL_H
 

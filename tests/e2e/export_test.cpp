@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "export_model.h"
 #include "harness.h"
@@ -71,7 +73,9 @@ TEST(ExportRoundTrip, EveryReadyScenario)
 // Runs a host tool on `text` and returns its exit status.
 int HostTool(const std::string& command, const std::string& text, const std::string& suffix)
 {
-    std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test" + suffix;
+    // One name per process: the host, ASan and MIPS suites run side by side.
+    std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test-" +
+                       std::to_string(getpid()) + suffix;
     std::ofstream(path, std::ios::binary) << text;
     std::string line = command;
     size_t at = line.find("FILE");
@@ -93,39 +97,22 @@ TEST(ExportFormats, MetricsPassPromtool)
     }
 }
 
-// A completed line test's HLIN as the scenario writes it: HLINSC and a
-// pair a tone, the numbers of its field lines.
+// A completed line test's HLIN as the scenario puts it into the driver's
+// records: HLINSC and a pair a tone.
 struct ScenarioHlin {
     long scale = -1;
-    std::vector<std::array<long, 2>> pairs = std::vector<std::array<long, 2>>(512, {0, 0});
+    std::vector<std::array<long, 2>> pairs;
 };
 
 ScenarioHlin ReadScenarioHlin(const std::string& scenario)
 {
     ScenarioHlin hlin;
-    std::istringstream lines(scenario);
-    std::string line, request;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string keyword;
-        long offset = -1;
-        words >> keyword >> offset;
-        std::vector<long> values;
-        long value = 0;
-        while (words >> value)
-            values.push_back(value);
-        if (keyword == "reply") {
-            request = line.substr(6);
-        } else if (request == "GET_HLINSC" && keyword == "u16" && offset == 0 && !values.empty()) {
-            hlin.scale = values[0];
-        } else if (request == "GET_HLIN" && keyword == "f32" && offset >= 0 && offset < 4096) {
-            // Whole numbers, which kelvorn prints as they stand.
-            for (size_t i = 0; i < values.size(); ++i) {
-                size_t at = offset / 4 + i;
-                hlin.pairs.at(at / 2)[at % 2] = values[i];
-            }
-        }
-    }
+    json records;
+    EXPECT_TRUE(ExpectedDocument(scenario, {"delt", "--show"}, TargetIsBigEndian(), &records));
+    const json& delt = records["delt"];
+    hlin.scale = delt["hlin_scale"].get<long>();
+    for (const json& pair : delt["hlin"])
+        hlin.pairs.push_back({pair[0].get<long>(), pair[1].get<long>()});
     return hlin;
 }
 
@@ -165,7 +152,8 @@ TEST(ExportFormats, PicturesAreWellFormedAndRender)
         ASSERT_EQ(exported.status, 0) << exported.err;
         EXPECT_EQ(HostTool("xmllint --noout FILE", exported.out, ".svg"), 0);
         for (unsigned width : {800u, 1600u}) {
-            std::string png = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test.png";
+            std::string png = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test-" +
+                              std::to_string(getpid()) + ".png";
             EXPECT_EQ(HostTool("rsvg-convert -w " + std::to_string(width) + " -o " + png + " FILE", exported.out, ".svg"),
                       0);
             std::string image = ReadFile(png);
@@ -222,6 +210,7 @@ TEST(ExportFormats, PictureDrawsHlog)
         std::string scenario = ReadFile(ScenarioDir() + "/" + name);
         ScenarioHlin hlin = ReadScenarioHlin(scenario);
         ASSERT_GT(hlin.scale, 0);
+        ASSERT_EQ(hlin.pairs.size(), 512u);
         ToolRun exported = RunExport(KelvornOutput(scenario, {"delt", "--show"}), {"--format", "svg"});
         ASSERT_EQ(exported.status, 0) << exported.err;
         std::vector<SvgElement> picture = ReadSvg(exported.out);
