@@ -13,7 +13,7 @@ static int32_t StartTest(int device, const OptionArg& start)
         return RET_BAD_PARAMETER;
     if (SendNullRequest(device, ADSL_IOC_DELT_START))
         return RET_OK;
-    puts("start adsl delt fail.");
+    puts(DELT_START_FAILED);
     return RET_DRIVER_ERROR;
 }
 
@@ -51,7 +51,7 @@ static int32_t ShowDataSets(int device, const OptionArg& show)
     }
     if (shown)
         return RET_OK;
-    puts("Ambiguous command!see cmd help\n");
+    puts(DELT_NO_DATA_SET);
     return RET_BAD_PARAMETER;
 }
 

@@ -88,16 +88,12 @@ static void PrintGains(const unsigned char* record, const char* label)
     PrintValueList(label, record, kGainsEntries, kGainsEntryWidth, count, ReadGainsValue);
 }
 
-const DeltDataSet kDeltDataSets[] = {
-    {"actpsd", ADSL_IOC_GET_ACTPSD, kDeltDsUsRecordSize, "ACTPSDds=%d,ACTPSDus=%d,", PrintDsUs, true},
-    {"actatp", ADSL_IOC_GET_ACTATP, kDeltDsUsRecordSize, "ACTATPds=%d,ACTATPus=%d,", PrintDsUs, true},
-    {"hlinscale", ADSL_IOC_GET_HLINSC, kHlinScaleRecordSize, "HLINSCds=%d\n", PrintHlinScale, false},
-    {"hlin", ADSL_IOC_GET_HLIN, kHlinRecordSize, "HLINpsds=", PrintHlin, false},
-    {"qln", ADSL_IOC_GET_QLN, kToneValueRecordSize, "QLNpsds=", PrintToneValues, false},
-    {"snr", ADSL_IOC_GET_SNR, kToneValueRecordSize, "SNRpsds=", PrintToneValues, false},
-    {"bits", ADSL_IOC_GET_BITS, kBitsRecordSize, "BITSpsds=", PrintBits, false},
-    {"gains", ADSL_IOC_GET_GAINS, kGainsRecordSize, "GAINSpsds=", PrintGains, false},
-};
+#define SUMMARY_DATA_SET(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) \
+    {name, request, recordSize, format, print, lineEndWhenAlone},
+#define TONE_DATA_SET(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title) \
+    {name, request, recordSize, label, print, false},
+
+const DeltDataSet kDeltDataSets[] = {DELT_DATA_SETS(SUMMARY_DATA_SET, TONE_DATA_SET)};
 const size_t kDeltDataSetCount = sizeof kDeltDataSets / sizeof kDeltDataSets[0];
 
 bool DumpDataSet(int device, const DeltDataSet& dataSet)
@@ -123,9 +119,9 @@ void PrintDeltState(const unsigned char* record)
 {
     int8_t state = ReadField<int8_t>(record, kDeltStateValue);
     if (state == DELT_STATE_RUNNING)
-        puts("DELT: Running.");
+        puts(DELT_RUNNING);
     else if (state == DELT_STATE_COMPLETED)
-        puts("DELT: Completed.");
+        puts(DELT_COMPLETED);
     else
-        printf("ERROR!You must starting DELT test first.\n ");
+        printf(DELT_NOT_STARTED DELT_NOT_STARTED_END);
 }

@@ -1,6 +1,10 @@
 // The line test's data sets: their driver records, the request that fills
-// each, and the printers. A printer reads only the bytes of its record, so it
-// can be handed any buffer of exactly the record's size.
+// each, the lines printed, and the printers. A printer reads only the bytes
+// of its record, so it can be handed any buffer of exactly the record's size.
+//
+// kelvorn-export reads the dumps and the test state back: their texts stand
+// here once, as macros and lists of rows that each program expands into the
+// columns it needs. This header holds no code of kelvorn's.
 #ifndef KELVORN_DELT_DELT_DUMPS_H
 #define KELVORN_DELT_DELT_DUMPS_H
 
@@ -20,6 +24,21 @@ enum : int8_t {
     DELT_STATE_RUNNING = 0,
     DELT_STATE_COMPLETED = 1,
 };
+
+// The test state lines. After the not-started one kelvorn writes its line end
+// and a blank.
+#define DELT_STATE_PREFIX "DELT: "
+#define DELT_RUNNING DELT_STATE_PREFIX "Running."
+#define DELT_COMPLETED DELT_STATE_PREFIX "Completed."
+#define DELT_NOT_STARTED "ERROR!You must starting DELT test first."
+#define DELT_NOT_STARTED_END "\n "
+// Each state line and the name kelvorn-export gives the state.
+#define DELT_STATES(X) X(DELT_RUNNING, "running") X(DELT_COMPLETED, "completed") X(DELT_NOT_STARTED, "not_started")
+
+// What --start and --show print when they fail.
+#define DELT_START_FAILED "start adsl delt fail."
+#define DELT_NO_DATA_SET_START "Ambiguous command!"
+#define DELT_NO_DATA_SET DELT_NO_DATA_SET_START "see cmd help\n"
 
 // DeltDsUsRecord, the answer to ADSL_IOC_GET_ACTPSD and ADSL_IOC_GET_ACTATP.
 enum : uint32_t {
@@ -77,6 +96,34 @@ static_assert(kToneValueEntries + DELT_MAX_ENTRIES * kToneValueWidth <= kToneVal
 static_assert(kBitsEntries + DELT_MAX_ENTRIES * kBitsEntryWidth <= kBitsRecordSize, "bits");
 static_assert(kGainsEntries + DELT_MAX_ENTRIES * kGainsEntryWidth <= kGainsRecordSize, "gains");
 
+// The data sets in the order they are dumped and printed:
+//   SUMMARY(id, name, request, record size, format, printer, line end when
+//           alone, export name)
+//     a set of one or two figures; the three print on one line, so the first
+//     two formats end in a comma and, named alone, get a line end after it;
+//   TONES(id, name, request, record size, label, printer, export name,
+//         values per tone, lowest and highest value, title)
+//     a value (HLIN: a pair) per tone, on a line of its own.
+// `name` is the value --show takes. kelvorn-export names each set's figures
+// with the export name and draws a tone set under its title.
+#define DELT_DATA_SETS(SUMMARY, TONES)                                                                         \
+    SUMMARY(ACTPSD, "actpsd", ADSL_IOC_GET_ACTPSD, kDeltDsUsRecordSize, "ACTPSDds=%d,ACTPSDus=%d,", PrintDsUs, \
+            true, "actpsd_dbm_per_hz")                                                                         \
+    SUMMARY(ACTATP, "actatp", ADSL_IOC_GET_ACTATP, kDeltDsUsRecordSize, "ACTATPds=%d,ACTATPus=%d,", PrintDsUs, \
+            true, "actatp_dbm")                                                                                \
+    SUMMARY(HLINSC, "hlinscale", ADSL_IOC_GET_HLINSC, kHlinScaleRecordSize, "HLINSCds=%d\n", PrintHlinScale,   \
+            false, "hlin_scale")                                                                               \
+    TONES(HLIN, "hlin", ADSL_IOC_GET_HLIN, kHlinRecordSize, "HLINpsds=", PrintHlin, "hlin", kHlinValuesPerPair,  \
+          INT32_MIN, INT32_MAX, "HLIN magnitude")                                                              \
+    TONES(QLN, "qln", ADSL_IOC_GET_QLN, kToneValueRecordSize, "QLNpsds=", PrintToneValues, "qln_dbm_per_hz", 1, \
+          INT32_MIN, INT32_MAX, "QLN (dBm/Hz)")                                                                \
+    TONES(SNR, "snr", ADSL_IOC_GET_SNR, kToneValueRecordSize, "SNRpsds=", PrintToneValues, "snr_db", 1,         \
+          INT32_MIN, INT32_MAX, "SNR (dB)")                                                                    \
+    TONES(BITS, "bits", ADSL_IOC_GET_BITS, kBitsRecordSize, "BITSpsds=", PrintBits, "bits", 1, INT8_MIN,        \
+          INT8_MAX, "Bits")                                                                                    \
+    TONES(GAINS, "gains", ADSL_IOC_GET_GAINS, kGainsRecordSize, "GAINSpsds=", PrintGains, "gains", 1, 0,        \
+          UINT16_MAX, "Gains")
+
 // Prints a record of the data set's size; `text` is the row's format or label.
 typedef void (*DataSetPrinter)(const unsigned char* record, const char* text);
 
@@ -86,8 +133,6 @@ struct DeltDataSet {
     uint32_t recordSize;
     const char* text;
     DataSetPrinter print;
-    // The text ends in a comma so that the full dump runs on into the next
-    // data set; named alone, the data set gets a line end after it.
     bool lineEndWhenAlone;
 };
 

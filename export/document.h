@@ -7,10 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "delt/delt_dumps.h"
+#include "info/info_report.h"
+
+#define COUNT_ERROR_COUNTER(format, offset, type, name) +1
+
 enum : int {
-    kMaxTones = 512,  // no DELT data set holds more
-    kMaxIntervals = 96,  // 15-minute blocks in the error history
-    kErrorCounters = 5,
+    kMaxTones = DELT_MAX_ENTRIES,  // no DELT data set holds more
+    kMaxIntervals = kErrHistoryIntervalEntries,  // 15-minute blocks in the error history
+    kErrorCounters = 0 ERR_COUNTERS(COUNT_ERROR_COUNTER),
 };
 
 struct TextSpan {
@@ -31,6 +36,19 @@ struct StateSummary {
     DownUp rateKbps;
 };
 
+// The figures of the line detail's table, one for each row of
+// LINE_DETAIL_ROWS that prints a field first: LINE_FIGURE_snr_margin_db and
+// so on.
+#define LINE_FIGURE_OF_PAIR(label, format, down, up, type, name) LINE_FIGURE_##name,
+#define LINE_FIGURE_OF_SINGLE(label, format, offset, type, name) LINE_FIGURE_##name,
+#define NO_LINE_FIGURE_AGAIN(label, format, down, up, type, name)
+#define NO_LINE_FIGURE_TITLE(format)
+
+enum LineFigure {
+    LINE_DETAIL_ROWS(LINE_FIGURE_OF_PAIR, LINE_FIGURE_OF_SINGLE, NO_LINE_FIGURE_AGAIN, NO_LINE_FIGURE_TITLE)
+        kLineFigureCount
+};
+
 // info --show and --stats: the line detail. Only the power state is printed
 // outside showtime.
 struct LineDetail {
@@ -40,19 +58,15 @@ struct LineDetail {
     const char* mode;  // null when the mode has no name
     const char* channel;
     TextSpan lineStatus;
-    const char* training;  // always "showtime"; not exported
-    DownUp snrMarginDb, attenuationDb, powerDbm, maxRateKbps, rateKbps;
-    DownUp interleaveDepth, framingR, framingS, framingMsgc;
-    DownUp rsCodewords, rsCorrected, rsUncorrectable, hecErrors, ocd, lcd, cells;
-    TextSpan droppedCells;
-    DownUp bitErrors, erroredSeconds, severelyErroredSeconds, unavailableSeconds, crcErrors, fecErrors;
+    // By LineFigure; the one figure of a SINGLE row is kept in `down`.
+    DownUp figures[kLineFigureCount];
 };
 
 // info --stats: one period of the error history: its length, worked out
 // from the title, then the counters in the order kelvorn prints them.
 struct ErrorBlock {
     char elapsedSeconds[16];
-    TextSpan figures[1 + kErrorCounters];  // named by kBlockFigureNames
+    TextSpan figures[1 + kErrorCounters];  // named by kBlockFigures
 };
 
 struct ErrorBlocks {
@@ -60,9 +74,14 @@ struct ErrorBlocks {
     ErrorBlock blocks[kMaxIntervals];  // [0] is the current 15 minutes
 };
 
+// The periods of ERR_DAY_PERIODS: DAY_PERIOD_total and so on.
+#define DAY_PERIOD_INDEX(title, block, name, hours, minutes, seconds) DAY_PERIOD_##name,
+
+enum DayPeriod { ERR_DAY_PERIODS(DAY_PERIOD_INDEX) kDayPeriodCount };
+
 struct ErrorHistory {
     bool present;
-    ErrorBlock total, currentDay, previousDay;
+    ErrorBlock days[kDayPeriodCount];  // by DayPeriod
     ErrorBlocks intervals;
 };
 
@@ -71,14 +90,14 @@ struct DeltStatus {
     const char* state;  // "running", "completed" or "not_started"
 };
 
-enum ToneSetIndex {
-    TONES_HLIN,
-    TONES_QLN,
-    TONES_SNR,
-    TONES_BITS,
-    TONES_GAINS,
-    kToneSetCount,
-};
+// The per-tone data sets, in the order of DELT_DATA_SETS: TONES_HLIN and so on.
+#define NO_SUMMARY_SET(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName)
+#define NO_TONE_SET(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title)
+#define TONE_SET_INDEX(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, \
+                       title)                                                                                 \
+    TONES_##id,
+
+enum ToneSetIndex { DELT_DATA_SETS(NO_SUMMARY_SET, TONE_SET_INDEX) kToneSetCount };
 
 struct ToneSet {
     bool present;
@@ -111,7 +130,7 @@ struct ExportDocument {
 // The document as it is exported: a row per report, followed by a row per
 // figure of it, each naming a member of ExportDocument.
 enum FieldKind : uint8_t {
-    KIND_REPORT,  // a record whose first member is its `present` flag
+    KIND_REPORT,  // the `present` flag of a report
     KIND_NAME,  // const char*, one of this program's own names
     KIND_TEXT,  // TextSpan, a text of the driver's
     KIND_FLAG,  // bool
@@ -122,43 +141,80 @@ enum FieldKind : uint8_t {
     KIND_TONES,  // ToneSet
 };
 
+// A member of the document as the writers see it: its kind and a pointer
+// to it, of the type that kind holds. It is made only by the functions
+// below, so that the kind always names the pointer that was set.
+struct FieldValue {
+    FieldKind kind;
+    union {
+        const bool* flag;  // KIND_REPORT, KIND_FLAG
+        const char* const* name;
+        const TextSpan* text;  // KIND_TEXT, KIND_FIGURE
+        const DownUp* pair;
+        const ErrorBlock* block;
+        const ErrorBlocks* blocks;
+        const ToneSet* tones;
+    };
+};
+
+// Sets the pointer `slot` of a value of `kind` to `member`.
+template <typename Member>
+inline FieldValue ValueOf(FieldKind kind, const Member* FieldValue::*slot, const Member& member)
+{
+    FieldValue value;
+    value.kind = kind;
+    value.*slot = &member;
+    return value;
+}
+
+inline FieldValue AsReport(const bool& present) { return ValueOf(KIND_REPORT, &FieldValue::flag, present); }
+inline FieldValue AsFlag(const bool& flag) { return ValueOf(KIND_FLAG, &FieldValue::flag, flag); }
+inline FieldValue AsName(const char* const& name) { return ValueOf(KIND_NAME, &FieldValue::name, name); }
+inline FieldValue AsText(const TextSpan& text) { return ValueOf(KIND_TEXT, &FieldValue::text, text); }
+inline FieldValue AsFigure(const TextSpan& figure) { return ValueOf(KIND_FIGURE, &FieldValue::text, figure); }
+inline FieldValue AsPair(const DownUp& pair) { return ValueOf(KIND_PAIR, &FieldValue::pair, pair); }
+inline FieldValue AsBlock(const ErrorBlock& block) { return ValueOf(KIND_BLOCK, &FieldValue::block, block); }
+inline FieldValue AsBlocks(const ErrorBlocks& blocks) { return ValueOf(KIND_BLOCKS, &FieldValue::blocks, blocks); }
+inline FieldValue AsTones(const ToneSet& tones) { return ValueOf(KIND_TONES, &FieldValue::tones, tones); }
+
 enum : uint8_t {
     FIELD_COUNTER = 1,  // a count that only grows
     REPORT_ALONE = 2,  // a report of one figure, exported as that figure
 };
 
 struct ExportField {
-    uint8_t kind;
+    const char* name;  // as exported
     uint8_t flags;
-    uint16_t offset;  // in ExportDocument
+    // The type of the record field behind a figure, where the rows of the
+    // report give it; VALUE_NONE elsewhere.
+    ValueType type;
+    FieldValue (*value)(const ExportDocument& doc);
+    const char* help;  // of a report: where its figures come from
 };
 
 extern const ExportField kExportFields[];
 extern const int kExportFieldCount;
-// The names the fields are exported under, and for each report where its
-// figures come from: a text a field, each ended by a NUL.
-extern const char kExportNames[];
-extern const char kExportHelp[];
+
+// A figure of an error history block: its name and the type of the record
+// field behind it (VALUE_NONE for the span, which is worked out).
+struct BlockFigure {
+    const char* name;
+    ValueType type;
+};
+
+extern const BlockFigure kBlockFigures[1 + kErrorCounters];
 
 // A list of texts in one string literal: each text ended by a NUL, the list
 // by an empty text ("Fast\0Interleave\0"). Returns the text at `index`.
 const char* ChoiceAt(const char* choices, int index);
 
-extern const char kBlockFigureNames[];
-
 struct ToneSetKind {
-    char label[11];
-    char title[15];
-    int8_t valuesPerTone;
+    const char* label;
+    const char* title;
+    int valuesPerTone;
     int32_t min, max;
 };
 
 extern const ToneSetKind kToneSetKinds[kToneSetCount];
-
-template <typename Member>
-inline const Member& FieldOf(const ExportDocument& doc, const ExportField& field)
-{
-    return *reinterpret_cast<const Member*>(reinterpret_cast<const char*>(&doc) + field.offset);
-}
 
 #endif

@@ -1,86 +1,105 @@
 // The names the figures are exported under, in the order they are written.
-// JSON members and Prometheus metrics are both made from this table.
+// JSON members and Prometheus metrics are both made from this table. The
+// figures of the line detail, the history blocks and the DELT data sets take
+// their names and types from the rows of kelvorn's reports.
 #include "export/document.h"
 
 #include <cstring>
 
-#define AT(member) static_cast<uint16_t>(offsetof(ExportDocument, member))
+static constexpr uint8_t CounterFlag(ValueType type)
+{
+    if (type == VALUE_U16_COUNTER || type == VALUE_U32_COUNTER)
+        return FIELD_COUNTER;
+    return 0;
+}
 
-// name, kind, flags, member of ExportDocument, and for a report its source
-#define EXPORT_FIELDS(X)                                                                         \
-    X("state", KIND_REPORT, 0, state, "kelvorn info: state summary.")                 \
-    X("status", KIND_NAME, 0, state.status, "")                                                  \
-    X("channel", KIND_NAME, 0, state.channel, "")                                                \
-    X("rate_kbps", KIND_PAIR, 0, state.rateKbps, "")                                             \
-                                                                                                 \
-    X("line", KIND_REPORT, 0, line, "kelvorn info --show: line detail.")              \
-    X("power_state", KIND_NAME, 0, line.powerState, "")                                          \
-    X("showtime", KIND_FLAG, 0, line.showtime, "")                                               \
-    X("mode", KIND_NAME, 0, line.mode, "")                                                       \
-    X("channel", KIND_NAME, 0, line.channel, "")                                                 \
-    X("line_status", KIND_TEXT, 0, line.lineStatus, "")                                          \
-    X("snr_margin_db", KIND_PAIR, 0, line.snrMarginDb, "")                                       \
-    X("attenuation_db", KIND_PAIR, 0, line.attenuationDb, "")                                    \
-    X("power_dbm", KIND_PAIR, 0, line.powerDbm, "")                                              \
-    X("max_rate_kbps", KIND_PAIR, 0, line.maxRateKbps, "")                                       \
-    X("rate_kbps", KIND_PAIR, 0, line.rateKbps, "")                                              \
-    X("interleave_depth", KIND_PAIR, 0, line.interleaveDepth, "")                                \
-    X("framing_r", KIND_PAIR, 0, line.framingR, "")                                              \
-    X("framing_symbols_per_codeword", KIND_PAIR, 0, line.framingS, "")                           \
-    X("framing_msgc", KIND_PAIR, 0, line.framingMsgc, "")                                        \
-    X("rs_codewords", KIND_PAIR, FIELD_COUNTER, line.rsCodewords, "")                            \
-    X("rs_corrected_codewords", KIND_PAIR, FIELD_COUNTER, line.rsCorrected, "")                  \
-    X("rs_uncorrectable_codewords", KIND_PAIR, FIELD_COUNTER, line.rsUncorrectable, "")          \
-    X("hec_errors", KIND_PAIR, FIELD_COUNTER, line.hecErrors, "")                                \
-    X("ocd", KIND_PAIR, FIELD_COUNTER, line.ocd, "")                                             \
-    X("lcd", KIND_PAIR, FIELD_COUNTER, line.lcd, "")                                             \
-    X("cells", KIND_PAIR, FIELD_COUNTER, line.cells, "")                                         \
-    X("dropped_cells", KIND_FIGURE, FIELD_COUNTER, line.droppedCells, "")                        \
-    X("bit_errors", KIND_PAIR, FIELD_COUNTER, line.bitErrors, "")                                \
-    X("errored_seconds", KIND_PAIR, FIELD_COUNTER, line.erroredSeconds, "")                      \
-    X("severely_errored_seconds", KIND_PAIR, FIELD_COUNTER, line.severelyErroredSeconds, "")     \
-    X("unavailable_seconds", KIND_PAIR, FIELD_COUNTER, line.unavailableSeconds, "")              \
-    X("crc_errors", KIND_PAIR, FIELD_COUNTER, line.crcErrors, "")                                \
-    X("fec_errors", KIND_PAIR, FIELD_COUNTER, line.fecErrors, "")                                \
-                                                                                                 \
-    X("history", KIND_REPORT, 0, history, "kelvorn info --stats: error history.")     \
-    X("total", KIND_BLOCK, 0, history.total, "")                                                 \
-    X("current_day", KIND_BLOCK, 0, history.currentDay, "")                                      \
-    X("previous_day", KIND_BLOCK, 0, history.previousDay, "")                                    \
-    X("intervals", KIND_BLOCKS, 0, history.intervals, "")                                        \
-                                                                                                 \
-    X("delt_status", KIND_REPORT, REPORT_ALONE, deltStatus, "kelvorn delt --status.")       \
-    X("state", KIND_NAME, 0, deltStatus.state, "")                                               \
-                                                                                                 \
-    X("delt", KIND_REPORT, 0, delt, "kelvorn delt --show.")                                 \
-    X("actpsd_dbm_per_hz", KIND_PAIR, 0, delt.actpsd, "")                                        \
-    X("actatp_dbm", KIND_PAIR, 0, delt.actatp, "")                                               \
-    X("hlin_scale", KIND_FIGURE, 0, delt.hlinScale, "")                                          \
-    X("hlin", KIND_TONES, 0, delt.tones[TONES_HLIN], "")                                         \
-    X("qln_dbm_per_hz", KIND_TONES, 0, delt.tones[TONES_QLN], "")                                \
-    X("snr_db", KIND_TONES, 0, delt.tones[TONES_SNR], "")                                        \
-    X("bits", KIND_TONES, 0, delt.tones[TONES_BITS], "")                                         \
-    X("gains", KIND_TONES, 0, delt.tones[TONES_GAINS], "")                                       \
-                                                                                                 \
-    X("versions", KIND_REPORT, 0, versions, "kelvorn version commands.") \
-    X("platform", KIND_TEXT, 0, versions.platform, "")                                           \
-    X("firmware", KIND_TEXT, 0, versions.firmware, "")                                           \
-    X("driver", KIND_TEXT, 0, versions.driver, "")
+// A report: its name, flags, member of ExportDocument and where its figures
+// come from.
+#define REPORT(name, flags, member, help) \
+    {name, flags, VALUE_NONE, [](const ExportDocument& doc) { return AsReport(doc.member.present); }, help},
 
-#define FIELD_ROW(name, kind, flags, member, help) {kind, flags, AT(member)},
-#define FIELD_NAME(name, kind, flags, member, help) name "\0"
-#define FIELD_HELP(name, kind, flags, member, help) help "\0"
+// A figure: its name, the function that makes its FieldValue, flags, the
+// type of its record field and the member of ExportDocument that holds it.
+#define FIGURE(name, as, flags, type, member) \
+    {name, flags, type, [](const ExportDocument& doc) { return as(doc.member); }, ""},
 
-const ExportField kExportFields[] = {EXPORT_FIELDS(FIELD_ROW)};
+#define LINE_PAIR_FIGURE(label, format, down, up, type, name) \
+    FIGURE(#name, AsPair, CounterFlag(type), type, line.figures[LINE_FIGURE_##name])
+#define LINE_SINGLE_FIGURE(label, format, offset, type, name) \
+    FIGURE(#name, AsFigure, CounterFlag(type), type, line.figures[LINE_FIGURE_##name].down)
+
+#define DAY_PERIOD_FIGURE(title, block, name, hours, minutes, seconds) \
+    FIGURE(#name, AsBlock, 0, VALUE_NONE, history.days[DAY_PERIOD_##name])
+
+#define DELT_SUMMARY_FIGURE(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) \
+    {exportName, 0, VALUE_NONE, [](const ExportDocument& doc) { return DeltSummaryValue(doc.delt, DELT_##id); }, ""},
+#define DELT_TONES_FIGURE(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, \
+                          title)                                                                                  \
+    FIGURE(exportName, AsTones, 0, VALUE_NONE, delt.tones[TONES_##id])
+
+#define DELT_SUMMARY_ID(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) DELT_##id,
+
+enum DeltSummarySet { DELT_DATA_SETS(DELT_SUMMARY_ID, NO_TONE_SET) };
+
+// Where the document keeps the figures of each summary set.
+static FieldValue DeltSummaryValue(const DeltResults& delt, DeltSummarySet set)
+{
+    switch (set) {
+    case DELT_ACTPSD:
+        return AsPair(delt.actpsd);
+    case DELT_ACTATP:
+        return AsPair(delt.actatp);
+    default:
+        return AsFigure(delt.hlinScale);
+    }
+}
+
+const ExportField kExportFields[] = {
+    REPORT("state", 0, state, "kelvorn info: state summary.")
+    FIGURE("status", AsName, 0, VALUE_NONE, state.status)
+    FIGURE("channel", AsName, 0, VALUE_NONE, state.channel)
+    FIGURE("rate_kbps", AsPair, 0, VALUE_I32, state.rateKbps)
+
+    REPORT("line", 0, line, "kelvorn info --show: line detail.")
+    FIGURE("power_state", AsName, 0, VALUE_NONE, line.powerState)
+    FIGURE("showtime", AsFlag, 0, VALUE_NONE, line.showtime)
+    FIGURE("mode", AsName, 0, VALUE_NONE, line.mode)
+    FIGURE("channel", AsName, 0, VALUE_NONE, line.channel)
+    FIGURE("line_status", AsText, 0, VALUE_NONE, line.lineStatus)
+    LINE_DETAIL_ROWS(LINE_PAIR_FIGURE, LINE_SINGLE_FIGURE, NO_LINE_FIGURE_AGAIN, NO_LINE_FIGURE_TITLE)
+
+    REPORT("history", 0, history, "kelvorn info --stats: error history.")
+    ERR_DAY_PERIODS(DAY_PERIOD_FIGURE)
+    FIGURE("intervals", AsBlocks, 0, VALUE_NONE, history.intervals)
+
+    REPORT("delt_status", REPORT_ALONE, deltStatus, "kelvorn delt --status.")
+    FIGURE("state", AsName, 0, VALUE_NONE, deltStatus.state)
+
+    REPORT("delt", 0, delt, "kelvorn delt --show.")
+    DELT_DATA_SETS(DELT_SUMMARY_FIGURE, DELT_TONES_FIGURE)
+
+    REPORT("versions", 0, versions, "kelvorn version commands.")
+    FIGURE("platform", AsText, 0, VALUE_NONE, versions.platform)
+    FIGURE("firmware", AsText, 0, VALUE_NONE, versions.firmware)
+    FIGURE("driver", AsText, 0, VALUE_NONE, versions.driver)
+};
 const int kExportFieldCount = sizeof kExportFields / sizeof kExportFields[0];
-const char kExportNames[] = EXPORT_FIELDS(FIELD_NAME);
-const char kExportHelp[] = EXPORT_FIELDS(FIELD_HELP);
 
-const char kBlockFigureNames[] = "elapsed_seconds\0sf\0crc_errors\0los\0lof\0errored_seconds\0";
+#define BLOCK_COUNTER(format, offset, type, name) {#name, type},
+
+const BlockFigure kBlockFigures[1 + kErrorCounters] = {
+    {"elapsed_seconds", VALUE_NONE},
+    ERR_COUNTERS(BLOCK_COUNTER)
+};
+
+#define TONE_SET_KIND(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title) \
+    {label, title, valuesPerTone, lowest, highest},
+
+const ToneSetKind kToneSetKinds[kToneSetCount] = {DELT_DATA_SETS(NO_SUMMARY_SET, TONE_SET_KIND)};
 
 const char* ChoiceAt(const char* choices, int index)
 {
-    for (; index > 0; --index)
+    for (int i = 0; i < index; ++i)
         choices += strlen(choices) + 1;
     return choices;
 }

@@ -25,88 +25,125 @@ void WriteText(FILE* out, const TextSpan& text)
     fputs("\"", out);
     for (size_t i = 0; i < text.size; ++i) {
         unsigned char c = static_cast<unsigned char>(text.at[i]);
-        fprintf(out, c == '"' || c == '\\' ? "\\%c" : c < 0x20 || c >= 0x7F ? "\\u%04x" : "%c", c);
+        if (c == '"' || c == '\\')
+            fprintf(out, "\\%c", c);
+        else if (c < 0x20 || c >= 0x7F)
+            fprintf(out, "\\u%04x", c);
+        else
+            fputc(c, out);
     }
     fputs("\"", out);
 }
 
-// Figures side by side, as an object of the names given.
-void WriteFigures(FILE* out, const TextSpan* figures, const char* names, int count)
+// One figure of an object: the separator before it, its name and value.
+void WriteMember(FILE* out, bool first, const char* name, const TextSpan& figure)
 {
-    for (int i = 0; i < count; ++i) {
-        fprintf(out, "%s\"%s\": ", i == 0 ? "{" : ", ", ChoiceAt(names, i));
-        WriteFigure(out, figures[i]);
+    if (first)
+        fputs("{", out);
+    else
+        fputs(", ", out);
+    fprintf(out, "\"%s\": ", name);
+    WriteFigure(out, figure);
+}
+
+void WritePair(FILE* out, const DownUp& pair)
+{
+    if (pair.down.at == nullptr) {
+        fputs("null", out);
+        return;
     }
+    WriteMember(out, true, "down", pair.down);
+    WriteMember(out, false, "up", pair.up);
     fputs("}", out);
 }
 
 void WriteBlock(FILE* out, const ErrorBlock& block)
 {
-    WriteFigures(out, block.figures, kBlockFigureNames, 1 + kErrorCounters);
+    for (int i = 0; i < 1 + kErrorCounters; ++i)
+        WriteMember(out, i == 0, kBlockFigures[i].name, block.figures[i]);
+    fputs("}", out);
 }
 
+void WriteBlocks(FILE* out, const ErrorBlocks& blocks)
+{
+    fputs("[", out);
+    for (int i = 0; i < blocks.count; ++i) {
+        if (i == 0)
+            fputs("\n      ", out);
+        else
+            fputs(",\n      ", out);
+        WriteBlock(out, blocks.blocks[i]);
+    }
+    fputs("\n    ]", out);
+}
+
+// A value a tone, HLIN's as a pair.
 void WriteTones(FILE* out, const ToneSet& tones)
 {
     if (!tones.present) {
         fputs("null", out);
         return;
     }
-    const char* format = tones.valuesPerTone == 2 ? "%s[%d, %d]" : "%s%d";
     fputs("[", out);
     for (int tone = 0; tone < tones.toneCount; ++tone) {
         const int32_t* values = &tones.values[tone * tones.valuesPerTone];
-        fprintf(out, format, tone == 0 ? "" : ", ", values[0], values[1]);
+        if (tone > 0)
+            fputs(", ", out);
+        if (tones.valuesPerTone == 2)
+            fprintf(out, "[%d, %d]", values[0], values[1]);
+        else
+            fprintf(out, "%d", values[0]);
     }
     fputs("]", out);
 }
 
-void WriteValue(FILE* out, const ExportDocument& doc, const ExportField& field)
+void WriteName(FILE* out, const char* name)
 {
-    switch (field.kind) {
-    case KIND_NAME: {
-        const char* name = FieldOf<const char*>(doc, field);
-        fprintf(out, name != nullptr ? "\"%s\"" : "null", name);
+    if (name != nullptr)
+        fprintf(out, "\"%s\"", name);
+    else
+        fputs("null", out);
+}
+
+void WriteValue(FILE* out, const FieldValue& value)
+{
+    switch (value.kind) {
+    case KIND_REPORT:
         break;
-    }
+    case KIND_NAME:
+        WriteName(out, *value.name);
+        break;
     case KIND_TEXT:
-        WriteText(out, FieldOf<TextSpan>(doc, field));
+        WriteText(out, *value.text);
         break;
     case KIND_FLAG:
-        fputs(FieldOf<bool>(doc, field) ? "true" : "false", out);
+        if (*value.flag)
+            fputs("true", out);
+        else
+            fputs("false", out);
         break;
     case KIND_FIGURE:
-        WriteFigure(out, FieldOf<TextSpan>(doc, field));
+        WriteFigure(out, *value.text);
         break;
-    case KIND_PAIR: {
-        const DownUp& pair = FieldOf<DownUp>(doc, field);
-        const TextSpan figures[] = {pair.down, pair.up};
-        if (pair.down.at != nullptr)
-            WriteFigures(out, figures, "down\0up\0", 2);
-        else
-            fputs("null", out);
+    case KIND_PAIR:
+        WritePair(out, *value.pair);
         break;
-    }
     case KIND_BLOCK:
-        WriteBlock(out, FieldOf<ErrorBlock>(doc, field));
+        WriteBlock(out, *value.block);
         break;
-    case KIND_BLOCKS: {
-        const ErrorBlocks& blocks = FieldOf<ErrorBlocks>(doc, field);
-        fputs("[", out);
-        for (int i = 0; i < blocks.count; ++i) {
-            fputs(i == 0 ? "\n      " : ",\n      ", out);
-            WriteBlock(out, blocks.blocks[i]);
-        }
-        fputs("\n    ]", out);
+    case KIND_BLOCKS:
+        WriteBlocks(out, *value.blocks);
         break;
-    }
     case KIND_TONES:
-        WriteTones(out, FieldOf<ToneSet>(doc, field));
+        WriteTones(out, *value.tones);
         break;
     }
 }
 
 }  // namespace
 
+// A report not read is left out; a report of one figure is written as that
+// figure, the others as an object of their figures.
 void WriteJson(const ExportDocument& doc, FILE* out)
 {
     fprintf(out, "{\n  \"schema\": %d", kSchemaVersion);
@@ -114,20 +151,26 @@ void WriteJson(const ExportDocument& doc, FILE* out)
     bool skip = false, alone = false, first = false;
     for (int i = 0; i < kExportFieldCount; ++i) {
         const ExportField& field = kExportFields[i];
-        const char* name = ChoiceAt(kExportNames, i);
-        if (field.kind == KIND_REPORT) {
+        FieldValue value = field.value(doc);
+        if (value.kind == KIND_REPORT) {
             fputs(close, out);
-            skip = !FieldOf<bool>(doc, field);
+            skip = !*value.flag;
             alone = (field.flags & REPORT_ALONE) != 0;
-            close = skip || alone ? "" : "\n  }";
-            if (!skip)
-                fprintf(out, ",\n  \"%s\": %s", name, alone ? "" : "{");
+            close = "\n  }";
+            if (skip || alone)
+                close = "";
+            if (!skip && alone)
+                fprintf(out, ",\n  \"%s\": ", field.name);
+            else if (!skip)
+                fprintf(out, ",\n  \"%s\": {", field.name);
             first = true;
         } else if (!skip) {
-            if (!alone)
-                fprintf(out, "%s\n    \"%s\": ", first ? "" : ",", name);
+            if (!alone && first)
+                fprintf(out, "\n    \"%s\": ", field.name);
+            else if (!alone)
+                fprintf(out, ",\n    \"%s\": ", field.name);
             first = false;
-            WriteValue(out, doc, field);
+            WriteValue(out, value);
         }
     }
     fprintf(out, "%s\n}\n", close);

@@ -52,33 +52,70 @@ bool TakeLine(Parser* p, Line* line, const char* pattern, const char* label)
 
 static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The digits of a number with `decimals` decimals after its point, as %.Nf
+// writes them; returns where they end, or null.
+static const char* ScanDecimals(const char* at, const char* end, int decimals)
+{
+    if (at == end || *at != '.')
+        return nullptr;
+    ++at;
+    for (int i = 0; i < decimals; ++i) {
+        if (at == end || !IsDigit(*at))
+            return nullptr;
+        ++at;
+    }
+    return at;
+}
+
 // A number as printf's %d (decimals < 0) or %.Nf writes it.
 static const char* ScanNumber(const char* at, const char* end, int decimals, Capture* capture)
 {
     const char* start = at;
     bool negative = at < end && *at == '-';
-    at += negative;
+    if (negative)
+        ++at;
     if (decimals >= 0 && end - at >= 3 && (memcmp(at, "inf", 3) == 0 || memcmp(at, "nan", 3) == 0)) {
         at += 3;
     } else {
         // Exact far beyond the int range, so the range check below holds.
         double value = 0;
         const char* digits = at;
-        for (; at < end && IsDigit(*at); ++at)
+        while (at < end && IsDigit(*at)) {
             value = value * 10 + (*at - '0');
-        if (at == digits || (decimals < 0 && value > 2147483647.0 + negative))
+            ++at;
+        }
+        if (at == digits)
             return nullptr;
-        if (decimals < 0)
-            capture->value = static_cast<int32_t>(negative ? -value : value);
-        if (decimals >= 0 && (at == end || *at++ != '.'))
-            return nullptr;
-        for (int i = 0; i < decimals; ++i, ++at) {
-            if (at == end || !IsDigit(*at))
+        if (decimals >= 0) {
+            at = ScanDecimals(at, end, decimals);
+            if (at == nullptr)
                 return nullptr;
+        } else {
+            double limit = negative ? 2147483648.0 : 2147483647.0;
+            if (value > limit)
+                return nullptr;
+            capture->value = static_cast<int32_t>(negative ? -value : value);
         }
     }
     capture->text = {start, static_cast<size_t>(at - start)};
     return at;
+}
+
+// The blanks that pad a conversion to its width: `blanks` of them, or none
+// when it needed none. Returns where they end, or null.
+static const char* ScanPadding(const char* at, const char* end, long blanks)
+{
+    for (long i = 0; i < blanks; ++i) {
+        if (at == end || *at != ' ')
+            return nullptr;
+        ++at;
+    }
+    return at;
+}
+
+static bool EndsPatternLine(char c)
+{
+    return c == '\0' || c == '\n';
 }
 
 // A text conversion; `rest` is the pattern after it.
@@ -86,9 +123,9 @@ static const char* ScanText(const char* at, const char* end, int width, const ch
 {
     const char* stop = end;
     const char* next = rest;
-    while (*next != '\0' && *next != '%')
+    while (!EndsPatternLine(*next) && *next != '%')
         ++next;
-    if (*next == '\0') {
+    if (EndsPatternLine(*next)) {
         // The last text of a line; kelvorn leaves out a missing name, padding
         // and all ("Mode:" and 25 blanks).
         size_t tail = next - rest;
@@ -110,7 +147,7 @@ static const char* ScanText(const char* at, const char* end, int width, const ch
 const char* MatchPattern(const char* at, const char* end, const char* pattern, Capture* captures)
 {
     const char* p = pattern;
-    while (*p != '\0') {
+    while (!EndsPatternLine(*p)) {
         if (*p != '%') {
             if (at == end || *at != *p)
                 return nullptr;
@@ -118,26 +155,33 @@ const char* MatchPattern(const char* at, const char* end, const char* pattern, C
             ++p;
             continue;
         }
-        p += 1 + (p[1] == '-');
+        // Every conversion of kelvorn's pads to the left, if at all.
+        ++p;
+        if (*p == '-')
+            ++p;
         int width = 0;
-        while (IsDigit(*p))
-            width = width * 10 + (*p++ - '0');
+        while (IsDigit(*p)) {
+            width = width * 10 + (*p - '0');
+            ++p;
+        }
         int decimals = -1;
         if (*p == '.') {
             decimals = p[1] - '0';
             p += 2;
         }
-        char conversion = *p++;
+        char conversion = *p;
+        ++p;
         const char* start = at;
         if (conversion == 's') {
-            at = ScanText(at, end, width, p, captures++);
+            at = ScanText(at, end, width, p, captures);
         } else {
-            at = ScanNumber(at, end, conversion == 'f' ? decimals : -1, captures++);
-            for (int column = at != nullptr ? at - start : width; column < width; ++column, ++at) {
-                if (at == end || *at != ' ')
-                    return nullptr;
-            }
+            if (conversion != 'f')
+                decimals = -1;
+            at = ScanNumber(at, end, decimals, captures);
+            if (at != nullptr)
+                at = ScanPadding(at, end, width - (at - start));
         }
+        ++captures;
         if (at == nullptr)
             return nullptr;
     }
@@ -181,12 +225,37 @@ bool FailRepeat(Parser* p)
     return Fail(p, p->lineNumber, "expected the values printed before for the same field");
 }
 
+int LineLength(const char* format)
+{
+    return static_cast<int>(strcspn(format, "\n"));
+}
+
+const char* NextFormatLine(const char* format)
+{
+    const char* lineEnd = strchr(format, '\n');
+    if (lineEnd == nullptr)
+        return format + strlen(format);
+    return lineEnd + 1;
+}
+
+int ConversionsIn(const char* format)
+{
+    int count = 0;
+    for (int i = 0; i < LineLength(format); ++i) {
+        if (format[i] == '%')
+            ++count;
+    }
+    return count;
+}
+
 bool FailExpected(Parser* p, int line, const char* pattern, const char* label, const char* end)
 {
-    if (*pattern == '\0')
+    int length = LineLength(pattern);
+    if (length == 0)
         return Fail(p, line, "expected an empty line%s", end);
-    return Fail(p, line, "expected \"%s\"%s%s%s%s", pattern, label ? " with \"" : "", label ? label : "",
-                label ? "\"" : "", end);
+    if (label == nullptr)
+        return Fail(p, line, "expected \"%.*s\"%s", length, pattern, end);
+    return Fail(p, line, "expected \"%.*s\" with \"%s\"%s", length, pattern, label, end);
 }
 
 bool Expect(Parser* p, const char* pattern, const char* label, Capture* captures)
@@ -200,6 +269,22 @@ bool Expect(Parser* p, const char* pattern, const char* label, Capture* captures
     if (MatchPattern(line.at, line.end, pattern, captures) != line.end ||
         (label != nullptr && !TextIs(captures[0].text, label)))
         return FailExpected(p, line.number, pattern, label, "");
+    return true;
+}
+
+bool ExpectPrinted(Parser* p, const char* format, const char* label, Capture* captures)
+{
+    Capture scratch[kMaxCaptures];
+    if (captures == nullptr)
+        captures = scratch;
+    const char* line = format;
+    do {
+        if (!Expect(p, line, label, captures))
+            return false;
+        captures += ConversionsIn(line);
+        label = nullptr;
+        line = NextFormatLine(line);
+    } while (*line != '\0');
     return true;
 }
 

@@ -3,43 +3,44 @@
 
 #include "export/parser.h"
 
-const ToneSetKind kToneSetKinds[kToneSetCount] = {
-    {"HLINpsds=", "HLIN magnitude", 2, INT32_MIN, INT32_MAX},
-    {"QLNpsds=", "QLN (dBm/Hz)", 1, INT32_MIN, INT32_MAX},
-    {"SNRpsds=", "SNR (dB)", 1, INT32_MIN, INT32_MAX},
-    {"BITSpsds=", "Bits", 1, -128, 127},
-    {"GAINSpsds=", "Gains", 1, 0, 65535},
-};
+#define STATE_TEXT(text, name) text "\0"
+#define STATE_NAME(text, name) name "\0"
+#define SUMMARY_FORMAT(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) format
+#define SUMMARY_PART(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) format "\0"
 
-// The line before the per-tone lines: the full dump prints the three texts
-// on one line; a text named alone fills one of its own.
-static const char kSummaryLines[] =
-    "ACTPSDds=%d,ACTPSDus=%d,ACTATPds=%d,ACTATPus=%d,HLINSCds=%d\0"
-    "ACTPSDds=%d,ACTPSDus=%d,\0"
-    "ACTATPds=%d,ACTATPus=%d,\0"
-    "HLINSCds=%d\0";
-// Of each line: the first of the five figures it holds, and how many.
-static const uint8_t kSummaryFigures[][2] = {{0, 5}, {0, 2}, {2, 2}, {4, 1}};
+static const char kStateTexts[] = DELT_STATES(STATE_TEXT);
+static const char kStateNames[] = DELT_STATES(STATE_NAME);
+
+// The line before the per-tone lines: the full dump prints the summary sets
+// on one line; a set named alone fills one of its own.
+static const char kFullSummary[] = DELT_DATA_SETS(SUMMARY_FORMAT, NO_TONE_SET);
+static const char kSummaryParts[] = DELT_DATA_SETS(SUMMARY_PART, NO_TONE_SET);
 
 bool ParseDeltStatus(Parser* p)
 {
     Capture line[kMaxCaptures];
-    int state = Expect(p, "%s", nullptr, line)
-                    ? Choose(p, line[0].text,
-                             "DELT: Running.\0DELT: Completed.\0ERROR!You must starting DELT test first.\0")
-                    : -1;
+    if (!Expect(p, "%s", nullptr, line))
+        return false;
+    int state = Choose(p, line[0].text, kStateTexts);
     if (state < 0)
         return false;
-    p->doc->deltStatus = {true, ChoiceAt("running\0completed\0not_started\0", state)};
-    if (state != 2 || p->next == p->end)
+    p->doc->deltStatus = {true, ChoiceAt(kStateNames, state)};
+    if (strcmp(ChoiceAt(kStateTexts, state), DELT_NOT_STARTED) != 0 || p->next == p->end)
         return true;
     // kelvorn writes a blank after this line's end, and what it prints next
     // follows on the same line.
-    if (*p->next++ != ' ')
+    if (*p->next != DELT_NOT_STARTED_END[1])
         return Fail(p, p->lineNumber + 1, "expected the blank that kelvorn writes after this line");
+    ++p->next;
     // A script that echoes the output adds a line end after the blank.
-    p->next += p->end - p->next == 1 && *p->next == '\n';
+    if (p->end - p->next == 1 && *p->next == '\n')
+        ++p->next;
     return true;
+}
+
+static bool FailToneValues(Parser* p, int line, const ToneSetKind& kind)
+{
+    return Fail(p, line, "expected integers from %d to %d, separated by commas", kind.min, kind.max);
 }
 
 static bool ParseToneLine(Parser* p, int set)
@@ -54,14 +55,21 @@ static bool ParseToneLine(Parser* p, int set)
     ToneSet* tones = Renew(&p->doc->delt.tones[set]);
     tones->valuesPerTone = kind.valuesPerTone;
     int count = 0;
-    for (const char* at = line.at + labelLength; at != line.end;) {
-        Capture value;
+    const char* at = line.at + labelLength;
+    while (at != line.end) {
         if (count == kMaxTones * kind.valuesPerTone)
             return Fail(p, line.number, "expected no more than %d %s", kMaxTones, "tones");
-        at = count == 0 || *at++ == ',' ? MatchPattern(at, line.end, "%d", &value) : nullptr;
+        if (count > 0) {
+            if (*at != ',')
+                return FailToneValues(p, line.number, kind);
+            ++at;
+        }
+        Capture value;
+        at = MatchPattern(at, line.end, "%d", &value);
         if (at == nullptr || value.value < kind.min || value.value > kind.max)
-            return Fail(p, line.number, "expected integers from %d to %d, separated by commas", kind.min, kind.max);
-        tones->values[count++] = value.value;
+            return FailToneValues(p, line.number, kind);
+        tones->values[count] = value.value;
+        ++count;
     }
     if (count % kind.valuesPerTone != 0)
         return Fail(p, line.number, "expected pairs of values");
@@ -69,27 +77,41 @@ static bool ParseToneLine(Parser* p, int set)
     return true;
 }
 
+// The figures of the summary sets in the order printed.
+static void KeepSummaryFigures(DeltResults* delt, int first, const Capture* values, int count)
+{
+    TextSpan* figures[] = {&delt->actpsd.down, &delt->actpsd.up, &delt->actatp.down, &delt->actatp.up,
+                           &delt->hlinScale};
+    static_assert(sizeof figures / sizeof figures[0] <= kMaxCaptures, "the full line is matched at once");
+    for (int i = 0; i < count; ++i)
+        *figures[first + i] = values[i].text;
+}
+
 static bool ParseSummaryLine(Parser* p)
 {
     Line line;
-    if (!TakeLine(p, &line, kSummaryLines, nullptr))
+    if (!TakeLine(p, &line, kFullSummary, nullptr))
         return false;
     Capture values[kMaxCaptures];
-    int form = 0;
-    while (form < 4 && MatchPattern(line.at, line.end, ChoiceAt(kSummaryLines, form), values) != line.end)
-        ++form;
-    if (form == 4)
-        return Fail(p, line.number, "expected \"%s\" or one of its parts", kSummaryLines);
     DeltResults* delt = &p->doc->delt;
-    TextSpan* figures[] = {&delt->actpsd.down, &delt->actpsd.up, &delt->actatp.down, &delt->actatp.up,
-                           &delt->hlinScale};
-    for (int i = 0; i < kSummaryFigures[form][1]; ++i)
-        *figures[kSummaryFigures[form][0] + i] = values[i].text;
-    for (int set = 0; form == 0 && set < kToneSetCount; ++set) {
-        if (!ParseToneLine(p, set))
-            return false;
+    if (MatchPattern(line.at, line.end, kFullSummary, values) == line.end) {
+        KeepSummaryFigures(delt, 0, values, ConversionsIn(kFullSummary));
+        for (int set = 0; set < kToneSetCount; ++set) {
+            if (!ParseToneLine(p, set))
+                return false;
+        }
+        return true;
     }
-    return true;
+    // Each part holds the figures after those of the parts before it.
+    int first = 0;
+    for (const char* part = kSummaryParts; *part != '\0'; part = ChoiceAt(part, 1)) {
+        if (MatchPattern(line.at, line.end, part, values) == line.end) {
+            KeepSummaryFigures(delt, first, values, ConversionsIn(part));
+            return true;
+        }
+        first += ConversionsIn(part);
+    }
+    return Fail(p, line.number, "expected \"%.*s\" or one of its parts", LineLength(kFullSummary), kFullSummary);
 }
 
 // Also the last resort of the report loop: a line that begins no DELT data

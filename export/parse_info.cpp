@@ -1,162 +1,100 @@
-// info: the state summary, the line detail and the error-second history, in
-// the formats kelvorn prints them with.
+// info: the state summary, the line detail and the error-second history,
+// read with the formats and rows kelvorn prints them with.
 #include <cstring>
 
 #include "export/parser.h"
 
-static const char kPowerStatePrefix[] = "Link Power State: ";
-static const char kChannelNames[] = "fast\0interleaved\0";
+#define STATUS_WORD(word, name) word "\0"
+#define STATUS_NAME(word, name) name "\0"
+#define CHANNEL_NAME(kind, name, streamRates, exportName) name "\0"
+#define CHANNEL_EXPORT_NAME(kind, name, streamRates, exportName) exportName "\0"
+#define CHANNEL_LINE(kind, name, streamRates, exportName) STATE_CHANNEL_LABEL name "\0"
+#define CHANNEL_STREAM_RATES(kind, name, streamRates, exportName) streamRates "\0"
+#define POWER_STATE_TEXT(value, text, name) text "\0"
+#define POWER_STATE_NAME(value, text, name) name "\0"
+#define MODE_NAME(value, name) name "\0"
 
-// The line detail in the order printed: the format of each line, its label,
-// and the field it fills. kelvorn prints some fields twice.
-enum : uint8_t {
-    ROW_PAIR = 1,  // a down and an up value
-    ROW_SINGLE = 2,  // one value, kept in `down`
-    ROW_REPEAT = 4,  // the fields of an earlier row again
-    ROW_BLANK_AFTER = 8,
-    ROW_NAME = 16,  // a text from the row's list, kept as its name
-    ROW_TEXT = 32,  // a text of the driver's
-    ROW_OPTIONAL = 64,  // the name may be missing
-    ROW_OR_DASH = 128,  // the line may be "--" instead
+static const char kStatusWords[] = STATE_STATUSES(STATUS_WORD);
+static const char kStatusNames[] = STATE_STATUSES(STATUS_NAME);
+static const char kChannelNames[] = CHANNELS(CHANNEL_NAME);
+static const char kChannelExportNames[] = CHANNELS(CHANNEL_EXPORT_NAME);
+// What the summary prints where the channel stands: "--" for a kind of no name.
+static const char kChannelLines[] = NO_CHANNEL "\0" CHANNELS(CHANNEL_LINE);
+static const char kStreamRates[] = CHANNELS(CHANNEL_STREAM_RATES);
+static const char kPowerStateTexts[] = LINE_POWER_STATES(POWER_STATE_TEXT);
+static const char kPowerStateNames[] = LINE_POWER_STATES(POWER_STATE_NAME);
+// Whatever the option, any mode name kelvorn knows is read.
+static const char kModeNames[] = LINE_MODES(MODE_NAME) LINE_MODES_SHOW_ONLY(MODE_NAME);
+
+static const char kLabelledName[] = LINE_LABEL_FORMAT LINE_NAME_FORMAT;
+
+// The rows of the showtime table, as LINE_DETAIL_ROWS gives them.
+enum TableRowKind : uint8_t {
+    TABLE_PAIR,
+    TABLE_SINGLE,
+    TABLE_AGAIN,  // the figure of an earlier row again
+    TABLE_TITLE,
 };
 
-enum DetailFormat : uint8_t {
-    POWER_STATE,
-    LABELLED,
-    TABLE_HEADER,
-    INT_PAIR,
-    TENTHS_PAIR,
-    TEN_THOUSANDTHS_PAIR,
-    INT_SINGLE,
-    GDMT_TITLE,
-    ADSL2_TITLE,
-    COUNTERS_TITLE,
+struct TableRow {
+    const char* label;
+    const char* format;
+    TableRowKind kind;
+    LineFigure figure;  // kLineFigureCount for a title
 };
 
-static const char kDetailFormats[] =
-    "Link Power State: %s\0"
-    "%-30s%-15s\0"
-    "%-20sDown%-16sUp\0"
-    "%-20s%-20d%-20d \0"
-    "%-20s%-20.1f%-20.1f \0"
-    "%-20s%-20.4f%-20.4f \0"
-    "%-20s%-20d \0"
-    "%-30sG.dmt framing\0"
-    "%-30sADSL2 framing\0"
-    "%-30sCounters\0";
+#define TABLE_PAIR_ROW(label, format, down, up, type, name) {label, format, TABLE_PAIR, LINE_FIGURE_##name},
+#define TABLE_SINGLE_ROW(label, format, offset, type, name) {label, format, TABLE_SINGLE, LINE_FIGURE_##name},
+#define TABLE_AGAIN_ROW(label, format, down, up, type, name) {label, format, TABLE_AGAIN, LINE_FIGURE_##name},
+// A title is printed with an empty label.
+#define TABLE_TITLE_ROW(format) {"", format, TABLE_TITLE, kLineFigureCount},
 
-// The texts a ROW_NAME row may hold, and the names kept for them.
-static const char kModes[] = "G.DMT\0G.lite\0ADSL2\0T1.413\0ADSL2+\0RE-ADSL2\0ADSL2 AnnexM\0ADSL2+ AnnexM\0";
-static const char* const kNameLists[][2] = {
-    {" L0\0 L2\0 L3\0", "L0\0L2\0L3\0"},
-    {kModes, kModes},
-    {"Fast\0Interleave\0", kChannelNames},
-    {"Showtime\0", "showtime\0"},
-};
+static const TableRow kTableRows[] = {
+    LINE_DETAIL_ROWS(TABLE_PAIR_ROW, TABLE_SINGLE_ROW, TABLE_AGAIN_ROW, TABLE_TITLE_ROW)};
 
-struct DetailRow {
-    uint8_t format;
-    uint8_t flags;
-    uint8_t names;  // index into kNameLists
-    uint16_t field;  // in LineDetail
-};
-
-// format, flags, names, field, label
-#define DETAIL_ROWS(X)                                                                 \
-    /* kelvorn writes the power state after a blank: "Link Power State:  L0" */       \
-    X(POWER_STATE, ROW_NAME | ROW_OPTIONAL, 0, powerState, "")                          \
-    /* only in showtime from here on */                                                 \
-    X(LABELLED, ROW_NAME | ROW_OPTIONAL, 1, mode, "Mode:")                              \
-    X(LABELLED, ROW_NAME | ROW_OR_DASH, 2, channel, "Channel:")                         \
-    X(LABELLED, ROW_TEXT, 0, lineStatus, "Line Status:")                                \
-    X(LABELLED, ROW_NAME, 3, training, "Training Status:")                              \
-    X(TABLE_HEADER, 0, 0, present, "")                                                  \
-    X(TENTHS_PAIR, ROW_PAIR, 0, snrMarginDb, "SNR (dB):")                               \
-    X(TENTHS_PAIR, ROW_PAIR, 0, attenuationDb, "Attn(dB):")                             \
-    X(TENTHS_PAIR, ROW_PAIR, 0, powerDbm, "Pwr(dBm):")                                  \
-    X(INT_PAIR, ROW_PAIR, 0, maxRateKbps, "Max(Kbps):")                                 \
-    X(INT_PAIR, ROW_PAIR, 0, rateKbps, "Rate (Kbps):")                                  \
-    X(INT_PAIR, ROW_PAIR, 0, interleaveDepth, "Intl Depth :")                           \
-    X(GDMT_TITLE, 0, 0, present, "")                                                    \
-    X(INT_PAIR, ROW_PAIR, 0, framingR, "R:")                                            \
-    X(TEN_THOUSANDTHS_PAIR, ROW_PAIR, 0, framingS, "S:")                                \
-    X(INT_PAIR, ROW_REPEAT, 0, interleaveDepth, "D:")                                   \
-    X(ADSL2_TITLE, 0, 0, present, "")                                                   \
-    X(INT_PAIR, ROW_PAIR, 0, framingMsgc, "MSGc:")                                      \
-    X(INT_PAIR, ROW_REPEAT, 0, framingR, "R:")                                          \
-    X(TEN_THOUSANDTHS_PAIR, ROW_REPEAT, 0, framingS, "S:")                              \
-    X(INT_PAIR, ROW_REPEAT, 0, interleaveDepth, "D:")                                   \
-    X(COUNTERS_TITLE, 0, 0, present, "")                                                \
-    X(INT_PAIR, ROW_PAIR, 0, rsCodewords, "RS:")                                        \
-    X(INT_PAIR, ROW_PAIR, 0, rsCorrected, "RSCorr:")                                    \
-    X(INT_PAIR, ROW_PAIR, 0, rsUncorrectable, "RSUnCorr:")                              \
-    X(INT_PAIR, ROW_PAIR, 0, hecErrors, "HEC:")                                         \
-    X(INT_PAIR, ROW_PAIR, 0, ocd, "OCD:")                                               \
-    X(INT_PAIR, ROW_PAIR, 0, lcd, "LCD:")                                               \
-    X(INT_PAIR, ROW_PAIR, 0, cells, "Total Cells:")                                     \
-    X(INT_SINGLE, ROW_SINGLE, 0, droppedCells, "Drop Cells:")                           \
-    X(INT_PAIR, ROW_PAIR | ROW_BLANK_AFTER, 0, bitErrors, "Bit Errors:")                \
-    X(INT_PAIR, ROW_PAIR, 0, erroredSeconds, "ES:")                                     \
-    X(INT_PAIR, ROW_PAIR, 0, severelyErroredSeconds, "SES:")                            \
-    X(INT_PAIR, ROW_PAIR, 0, unavailableSeconds, "UAS:")                                \
-    X(INT_PAIR, ROW_PAIR, 0, crcErrors, "CRC:")                                         \
-    X(INT_PAIR, ROW_PAIR, 0, fecErrors, "FEC:")
-
-#define DETAIL_ROW(format, flags, names, member, label) \
-    {format, flags, names, static_cast<uint16_t>(offsetof(LineDetail, member))},
-#define DETAIL_LABEL(format, flags, names, member, label) label "\0"
-
-static const DetailRow kDetailRows[] = {DETAIL_ROWS(DETAIL_ROW)};
-static const char kDetailLabels[] = DETAIL_ROWS(DETAIL_LABEL);
-
-// The counters of an error history period, in the order kelvorn prints them.
-static const char kCounterFormats[] = "SF=%d\0CRC = %d\0LOS = %d\0LOF = %d\0ES = %d\0";
-
-// The title of a period: its values times `secondsPer` give the length of
-// the period so far; the earlier 15-minute blocks are always whole.
+// The title of a period: its numbers times `secondsPer` give the span of the
+// period so far; a title without numbers stands for a whole 15 minutes.
 struct PeriodTitle {
     const char* format;
+    const char* start;  // null where the period is always there
     int32_t secondsPer[3];
 };
 
-static const PeriodTitle kPeriods[] = {
-    {"Total time = %d hours %d mins %d secs", {3600, 60, 1}},
-    {"Latest 1 day time = %d hours %d mins %d secs", {3600, 60, 1}},
-    {"Previous 1 day time = %d hours 0 mins 0 secs", {3600, 0, 0}},
-    {"Latest 15 mins time = %d mins %d secs", {60, 1, 0}},
-    {"Previous 15 mins time = 15 mins 0 sec", {0, 0, 0}},
-    // A blank line follows this one.
-    {"15 mins interval [-%d mins to -%d mins] time = 15 mins 0 sec", {0, 0, 0}},
-};
-static const int kEarlierQuarter = 5;
+#define DAY_PERIOD_TITLE(title, block, name, hours, minutes, seconds) {title, nullptr, {hours, minutes, seconds}},
+#define QUARTER_TITLE(title, start, first, second, third) {title, start, {first, second, third}},
 
-// Sets `detailFollows` where the summary's blank lines say that a line
-// detail must follow: idle ends with one blank line under --state and with
-// two under --show and --stats, and only --show says HandShake.
-static bool ParseStateSummary(Parser* p, StateSummary* state, bool* detailFollows)
+static const PeriodTitle kDayTitles[] = {ERR_DAY_PERIODS(DAY_PERIOD_TITLE)};
+static const PeriodTitle kQuarterTitles[] = {ERR_QUARTERS(QUARTER_TITLE)};
+
+enum QuarterTitle {
+    LATEST_QUARTER,
+    PREVIOUS_QUARTER,
+    EARLIER_QUARTER,  // each labelled with its place
+};
+
+static_assert(sizeof kDayTitles / sizeof kDayTitles[0] == kDayPeriodCount, "a title for each day period");
+static_assert(sizeof kQuarterTitles / sizeof kQuarterTitles[0] == EARLIER_QUARTER + 1, "three quarter titles");
+
+#define BLOCK_FORMAT(format, offset, type, name) format
+
+// The counters of a period, in the order kelvorn prints them.
+static const char kBlockFormat[] = ERR_COUNTERS(BLOCK_FORMAT);
+
+// The channel and the rates of a summary in showtime.
+static bool ParseChannel(Parser* p, StateSummary* state)
 {
     Line line;
-    Capture word[kMaxCaptures];
-    int status = Expect(p, "Status: %s", nullptr, word) ? Choose(p, word[0].text, "Showtime\0Idle\0HandShake\0") : -1;
-    if (status < 0 || !ExpectBlank(p))
+    if (!TakeLine(p, &line, STATE_CHANNEL_LABEL "%s", nullptr))
         return false;
-    state->status = ChoiceAt("showtime\0idle\0handshake\0", status);
-    if (status != 0) {
-        *detailFollows = status == 2 || NextLineIsBlank(p);
-        return !*detailFollows || ExpectBlank(p);
-    }
-    if (!TakeLine(p, &line, "channel:%s", nullptr))
+    int channel = Choose(p, WholeLine(line), kChannelLines);
+    if (channel < 0)
         return false;
-    int channel = Choose(p, WholeLine(line), "--\0channel:Fast\0channel:Interleave\0");
-    if (channel <= 0)
-        return channel == 0;
-    state->channel = ChoiceAt(kChannelNames, channel - 1);
+    // A kind of no name prints no rates.
+    if (channel == 0)
+        return true;
+    state->channel = ChoiceAt(kChannelExportNames, channel - 1);
     Capture rates[kMaxCaptures], again[kMaxCaptures];
-    const char* streamRates = ChoiceAt("UpFaststream rate = %d Kbps, DownFaststream rate = %d Kbps\0"
-                                       "UpInterleavestream rate = %d Kbps, DownInterleavestream rate = %d Kbps\0",
-                                       channel - 1);
-    if (!Expect(p, "Upstream rate = %d Kbps, Downstream rate = %d Kbps", nullptr, rates) ||
-        !Expect(p, streamRates, nullptr, again))
+    if (!Expect(p, STATE_RATES, nullptr, rates) || !Expect(p, ChoiceAt(kStreamRates, channel - 1), nullptr, again))
         return false;
     if (!SameText(again[0].text, rates[0].text) || !SameText(again[1].text, rates[1].text))
         return FailRepeat(p);
@@ -164,98 +102,180 @@ static bool ParseStateSummary(Parser* p, StateSummary* state, bool* detailFollow
     return true;
 }
 
-static bool ParseDetailRow(Parser* p, LineDetail* line, const DetailRow& row, const char* label)
+// Sets `detailFollows` where the summary's blank lines say that a line
+// detail must follow: idle ends with one blank line under --state and with
+// two under --show and --stats, and only --show says HandShake.
+static bool ParseStateSummary(Parser* p, StateSummary* state, bool* detailFollows)
 {
-    if ((row.flags & ROW_OR_DASH) && NextLineStartsWith(p, "--"))
-        return Expect(p, "--", nullptr, nullptr);
+    Capture word[kMaxCaptures];
+    if (!Expect(p, STATE_STATUS_LABEL "%s", nullptr, word))
+        return false;
+    int status = Choose(p, word[0].text, kStatusWords);
+    if (status < 0 || !ExpectBlank(p))
+        return false;
+    state->status = ChoiceAt(kStatusNames, status);
+    const char* statusWord = ChoiceAt(kStatusWords, status);
+    if (strcmp(statusWord, STATE_SHOWTIME) == 0)
+        return ParseChannel(p, state);
+    *detailFollows = strcmp(statusWord, STATE_HANDSHAKE) == 0 || NextLineIsBlank(p);
+    if (!*detailFollows)
+        return true;
+    return ExpectBlank(p);
+}
+
+// A line of `format` whose last text is one of `texts`, kept as the name at
+// the same place in `names`. kelvorn leaves out a name it does not know
+// where `optional`; then the name is null.
+static bool ParseName(Parser* p, const char* format, const char* label, const char* texts, const char* names,
+                      bool optional, const char** name)
+{
+    Capture values[kMaxCaptures] = {};
+    if (!Expect(p, format, label, values))
+        return false;
+    int last = 0;
+    if (label != nullptr)
+        last = 1;
+    const TextSpan& text = values[last].text;
+    if (optional && text.size == 0) {
+        *name = nullptr;
+        return true;
+    }
+    int index = Choose(p, text, texts);
+    if (index < 0)
+        return false;
+    *name = ChoiceAt(names, index);
+    return true;
+}
+
+// The lines of showtime before the table.
+static bool ParseShowtimeHead(Parser* p, LineDetail* line)
+{
+    if (!ParseName(p, kLabelledName, LINE_MODE_LABEL, kModeNames, kModeNames, true, &line->mode))
+        return false;
+    if (NextLineStartsWith(p, NO_CHANNEL)) {
+        if (!Expect(p, NO_CHANNEL, nullptr, nullptr))
+            return false;
+    } else if (!ParseName(p, kLabelledName, LINE_CHANNEL_LABEL, kChannelNames, kChannelExportNames, false,
+                          &line->channel)) {
+        return false;
+    }
+    // kelvorn bounds the line status by its field with a precision; read
+    // back, it is a text column like a name's.
+    Capture values[kMaxCaptures];
+    if (!Expect(p, kLabelledName, LINE_STATUS_LABEL, values))
+        return false;
+    line->lineStatus = values[1].text;
+    // The training status is always the same word in showtime: checked, not kept.
+    const char* training = nullptr;
+    if (!ParseName(p, kLabelledName, LINE_TRAINING_LABEL, LINE_TRAINING_SHOWTIME "\0", LINE_TRAINING_SHOWTIME "\0",
+                   false, &training))
+        return false;
+    // Printed with an empty label, as the titles are.
+    return Expect(p, LINE_TABLE_HEADER, "", nullptr);
+}
+
+static bool ParseTableRow(Parser* p, LineDetail* line, const TableRow& row)
+{
     // Rows of one value leave the last capture unset.
     Capture values[kMaxCaptures] = {};
-    // Labels stand first in every format but the power state's.
-    if (row.format == POWER_STATE)
-        label = nullptr;
-    if (!Expect(p, ChoiceAt(kDetailFormats, row.format), label, values))
+    if (!ExpectPrinted(p, row.format, row.label, values))
         return false;
-    char* at = reinterpret_cast<char*>(line) + row.field;
-    const TextSpan& text = values[label != nullptr].text;
-    DownUp read = {text, values[2].text};
-    DownUp* pair = reinterpret_cast<DownUp*>(at);
-    if (row.flags & ROW_NAME) {
-        const char* const* names = kNameLists[row.names];
-        int index = text.size == 0 && (row.flags & ROW_OPTIONAL) ? -2 : Choose(p, text, names[0]);
-        if (index == -1)
-            return false;
-        *reinterpret_cast<const char**>(at) = index >= 0 ? ChoiceAt(names[1], index) : nullptr;
-    } else if (row.flags & ROW_TEXT) {
-        *reinterpret_cast<TextSpan*>(at) = text;
-    } else if (row.flags & ROW_REPEAT) {
+    DownUp read = {values[1].text, values[2].text};
+    switch (row.kind) {
+    case TABLE_PAIR:
+        line->figures[row.figure] = read;
+        break;
+    case TABLE_SINGLE:
+        line->figures[row.figure].down = read.down;
+        break;
+    case TABLE_AGAIN: {
         // The same field printed twice holds the same digits.
-        if (!SameText(read.down, pair->down) || !SameText(read.up, pair->up))
+        const DownUp& first = line->figures[row.figure];
+        if (!SameText(read.down, first.down) || !SameText(read.up, first.up))
             return FailRepeat(p);
-    } else if (row.flags & ROW_SINGLE) {
-        pair->down = text;
-    } else if (row.flags & ROW_PAIR) {
-        *pair = read;
+        break;
     }
-    return !(row.flags & ROW_BLANK_AFTER) || Expect(p, "", nullptr, nullptr);
+    case TABLE_TITLE:
+        break;
+    }
+    return true;
 }
 
 // Outside showtime the detail is its power state line alone.
 static bool ParseLineDetail(Parser* p, LineDetail* line)
 {
-    const char* label = kDetailLabels;
-    for (const DetailRow& row : kDetailRows) {
-        if (!ParseDetailRow(p, line, row, label))
+    // kelvorn writes the power state after a blank: "Link Power State:  L0".
+    if (!ParseName(p, LINE_POWER_STATE_LABEL "%s", nullptr, kPowerStateTexts, kPowerStateNames, true,
+                   &line->powerState))
+        return false;
+    line->showtime = NextLineStartsWith(p, LINE_MODE_LABEL);
+    if (!line->showtime)
+        return true;
+    if (!ParseShowtimeHead(p, line))
+        return false;
+    for (const TableRow& row : kTableRows) {
+        if (!ParseTableRow(p, line, row))
             return false;
-        if (&row == kDetailRows && !(line->showtime = NextLineStartsWith(p, "Mode:")))
-            return true;
-        label = ChoiceAt(label, 1);
     }
     return true;
 }
 
-// A period's title, then its five counters. The earlier 15-minute blocks
-// are labelled with their place, `quarter` 15 minutes back.
-static bool ParsePeriod(Parser* p, int period, int quarter, ErrorBlock* block)
+// A period's span in seconds from its title's numbers, as a figure of `block`.
+static void SetElapsed(ErrorBlock* block, const PeriodTitle& title, const Capture* values)
 {
-    const PeriodTitle& title = kPeriods[period];
-    Capture values[kMaxCaptures];
-    if (!Expect(p, title.format, nullptr, values))
-        return false;
-    if (period == kEarlierQuarter && (values[0].value != 15 * quarter || values[1].value != 15 * quarter - 15))
-        return Fail(p, p->lineNumber, "expected the interval [-%d mins to -%d mins]", 15 * quarter, 15 * quarter - 15);
-    if (period == kEarlierQuarter && !Expect(p, "", nullptr, nullptr))
-        return false;
-    double seconds = title.secondsPer[0] != 0 ? 0 : 900;
+    double seconds = 900;
+    if (title.secondsPer[0] != 0)
+        seconds = 0;
     for (int i = 0; i < 3 && title.secondsPer[i] != 0; ++i)
         seconds += static_cast<double>(values[i].value) * title.secondsPer[i];
-    block->figures[0] = {block->elapsedSeconds,
-                         static_cast<size_t>(snprintf(block->elapsedSeconds, sizeof block->elapsedSeconds, "%.0f",
-                                                      seconds))};
-    for (int i = 1; i <= kErrorCounters; ++i) {
-        if (!Expect(p, ChoiceAt(kCounterFormats, i - 1), nullptr, values))
+    int length = snprintf(block->elapsedSeconds, sizeof block->elapsedSeconds, "%.0f", seconds);
+    block->figures[0] = {block->elapsedSeconds, static_cast<size_t>(length)};
+}
+
+// A period's title, then its counters. The earlier 15-minute blocks are
+// labelled with their place, `quarter` 15 minutes back; the place is checked
+// before the blank line that follows the title.
+static bool ParsePeriod(Parser* p, const PeriodTitle& title, int quarter, ErrorBlock* block)
+{
+    Capture values[kMaxCaptures];
+    if (&title == &kQuarterTitles[EARLIER_QUARTER]) {
+        if (!Expect(p, title.format, nullptr, values))
             return false;
-        block->figures[i] = values[0].text;
+        if (values[0].value != 15 * quarter || values[1].value != 15 * quarter - 15)
+            return Fail(p, p->lineNumber, "expected the interval [-%d mins to -%d mins]", 15 * quarter,
+                        15 * quarter - 15);
+        if (!ExpectPrinted(p, NextFormatLine(title.format), nullptr, nullptr))
+            return false;
+    } else if (!ExpectPrinted(p, title.format, nullptr, values)) {
+        return false;
     }
+    SetElapsed(block, title, values);
+    if (!ExpectPrinted(p, kBlockFormat, nullptr, values))
+        return false;
+    for (int i = 0; i < kErrorCounters; ++i)
+        block->figures[1 + i] = values[i].text;
     return true;
 }
 
-// The periods in the order printed: the whole time, the two days and the
-// current 15 minutes, then the earlier 15-minute blocks that the driver
-// holds: the one before, then each labelled with its place.
+// The day periods, each always there, then the current 15 minutes and the
+// earlier 15-minute blocks that the driver holds: the one before, then each
+// labelled with its place.
 static bool ParseHistory(Parser* p, ErrorHistory* history)
 {
+    for (int day = 0; day < kDayPeriodCount; ++day) {
+        if (!ParsePeriod(p, kDayTitles[day], 0, &history->days[day]))
+            return false;
+    }
     ErrorBlocks& quarters = history->intervals;
-    ErrorBlock* days[] = {&history->total, &history->currentDay, &history->previousDay};
-    if (!Expect(p, "", nullptr, nullptr))
-        return false;
-    for (int i = 0;; ++i) {
-        int quarter = i - 3;
-        if (quarter > 0 && !NextLineStartsWith(p, quarter == 1 ? "Previous 15 mins" : "15 mins interval "))
+    for (int quarter = 0;; ++quarter) {
+        const PeriodTitle* title = &kQuarterTitles[EARLIER_QUARTER];
+        if (quarter < EARLIER_QUARTER)
+            title = &kQuarterTitles[quarter];
+        if (quarter > 0 && !NextLineStartsWith(p, title->start))
             return true;
         if (quarter == kMaxIntervals)
             return Fail(p, p->lineNumber + 1, "expected no more than %d %s", kMaxIntervals, "15-minute intervals");
-        if (!ParsePeriod(p, i < kEarlierQuarter ? i : kEarlierQuarter, quarter,
-                         quarter < 0 ? days[i] : &quarters.blocks[quarter]))
+        if (!ParsePeriod(p, *title, quarter, &quarters.blocks[quarter]))
             return false;
         quarters.count = quarter + 1;
     }
@@ -269,12 +289,15 @@ bool ParseInfoReport(Parser* p)
 {
     ExportDocument* doc = p->doc;
     bool detailFollows = false;
-    if (!Expect(p, "kelvorn: ADSL driver and PHY status", nullptr, nullptr) ||
-        !ParseStateSummary(p, Renew(&doc->state), &detailFollows))
+    if (!Expect(p, STATE_SUMMARY_TITLE, nullptr, nullptr))
         return false;
-    if (!detailFollows && !NextLineStartsWith(p, kPowerStatePrefix))
+    if (!ParseStateSummary(p, Renew(&doc->state), &detailFollows))
+        return false;
+    if (!detailFollows && !NextLineStartsWith(p, LINE_POWER_STATE_LABEL))
         return true;
     if (!ParseLineDetail(p, Renew(&doc->line)))
         return false;
-    return !NextLineIsBlank(p) || ParseHistory(p, Renew(&doc->history));
+    if (!NextLineIsBlank(p))
+        return true;
+    return ParseHistory(p, Renew(&doc->history));
 }

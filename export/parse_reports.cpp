@@ -3,22 +3,25 @@
 #include <cstring>
 
 #include "export/parser.h"
+#include "version/version_report.h"
 
 static const struct {
     const char* start;
     bool (*parse)(Parser* p);
 } kReports[] = {
-    {"kelvorn: ADSL driver and PHY status", ParseInfoReport},
-    {"DELT: ", ParseDeltStatus},
-    {"ERROR!You must starting DELT test first.", ParseDeltStatus},
-    {"ADSL FirmwareVersion : ", ParseVersions},
-    {"ADSL DRV: version - ", ParseVersions},
-    {"kelvorn version - QOR v", ParseVersions},
+    {STATE_SUMMARY_TITLE, ParseInfoReport},
+    {DELT_STATE_PREFIX, ParseDeltStatus},
+    {DELT_NOT_STARTED, ParseDeltStatus},
+    {FIRMWARE_VERSION_LABEL, ParseVersions},
+    {DRIVER_VERSION_LABEL, ParseVersions},
+    {PLATFORM_VERSION_LABEL, ParseVersions},
 };
 
 // What kelvorn prints when a command failed; its figures are incomplete.
-static const char kFailures[] =
-    "start adsl delt fail.\0Get \0Ambiguous command!\0Too many options\0Invalid option\0ERROR: failed to open \0";
+// The dispatcher's messages and the failed open are not printed by a
+// report's code.
+static const char kFailures[] = DELT_START_FAILED "\0" VERSION_FAILED_PREFIX "\0" DELT_NO_DATA_SET_START
+    "\0Too many options\0Invalid option\0ERROR: failed to open \0";
 
 bool ParseNextReport(Parser* p)
 {

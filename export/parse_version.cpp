@@ -1,27 +1,31 @@
 // fwversion, driverversion and version.
 #include "export/parser.h"
+#include "version/version_report.h"
 
 // fwversion prints the firmware text twice, the second time under the
-// driver's label.
+// driver's label. The texts are read without the precision kelvorn bounds
+// them with.
 bool ParseVersions(Parser* p)
 {
     Versions* versions = &p->doc->versions;
     versions->present = true;
-    Capture texts[kMaxCaptures], again[kMaxCaptures];
-    if (NextLineStartsWith(p, "kelvorn")) {
-        if (!Expect(p, "kelvorn version - QOR v%s", nullptr, texts))
+    Capture texts[kMaxCaptures];
+    if (NextLineStartsWith(p, PLATFORM_VERSION_LABEL)) {
+        if (!ExpectPrinted(p, PLATFORM_VERSION_LINE("%s"), nullptr, texts))
             return false;
         versions->platform = texts[0].text;
-    } else if (NextLineStartsWith(p, "ADSL DRV")) {
-        if (!Expect(p, "ADSL DRV: version - %s", nullptr, texts))
+        return true;
+    }
+    if (NextLineStartsWith(p, DRIVER_VERSION_LABEL)) {
+        if (!ExpectPrinted(p, DRIVER_VERSION_LINE("%s"), nullptr, texts))
             return false;
         versions->driver = texts[0].text;
-    } else {
-        if (!Expect(p, "ADSL FirmwareVersion : %s ", nullptr, texts) ||
-            !Expect(p, "ADSL DRV: version : %s", nullptr, again))
-            return false;
-        versions->firmware = texts[0].text;
-        return SameText(again[0].text, texts[0].text) || FailRepeat(p);
+        return true;
     }
+    if (!ExpectPrinted(p, FIRMWARE_VERSION_LINE("%s") FIRMWARE_AGAIN_LINE("%s"), nullptr, texts))
+        return false;
+    versions->firmware = texts[0].text;
+    if (!SameText(texts[1].text, texts[0].text))
+        return FailRepeat(p);
     return true;
 }

@@ -10,6 +10,8 @@
 //   %s      a text: the rest of the line less the literal text after it
 // A text conversion followed by further conversions spans exactly N columns;
 // the last one in a pattern runs up to the literal tail that ends the line.
+// A line end in a pattern ends its line: a format of kelvorn's, line ends and
+// all, is matched against the lines it prints (see ExpectPrinted).
 #ifndef KELVORN_EXPORT_PARSER_H
 #define KELVORN_EXPORT_PARSER_H
 
@@ -31,7 +33,9 @@ struct Capture {
     int32_t value;
 };
 
-enum : int { kMaxCaptures = 5 };
+// No format of kelvorn's has more conversions.
+constexpr int kMaxCaptures = 8;
+static_assert(kErrorCounters <= kMaxCaptures, "an error history block is matched as one format");
 
 struct Parser {
     const char* next;  // the first byte not yet read
@@ -60,9 +64,21 @@ bool TakeLine(Parser* p, Line* line, const char* pattern, const char* label);
 // Matches `pattern` from `at`; returns where the match ends, or null.
 const char* MatchPattern(const char* at, const char* end, const char* pattern, Capture* captures);
 
-// Takes the next line and matches all of it against `pattern`; with a
-// `label`, the pattern's first text must be that label.
+// Takes the next line and matches all of it against `pattern` up to the
+// pattern's first line end; with a `label`, the pattern's first text must be
+// that label.
 bool Expect(Parser* p, const char* pattern, const char* label, Capture* captures);
+// The lines that printf writes for `format`, each matched in turn: every line
+// end of the format ends a line, and a format with none is one line, as puts
+// writes it. The label belongs to the first line; the captures of all lines
+// follow one another.
+bool ExpectPrinted(Parser* p, const char* format, const char* label, Capture* captures);
+// The part of `format` after its first line, "" when it has one line.
+const char* NextFormatLine(const char* format);
+// How many conversions the first line of `format` has.
+int ConversionsIn(const char* format);
+// The length of the first line of `format`, for a message naming it.
+int LineLength(const char* format);
 // `end` follows the message: "" or kAtEnd.
 bool FailExpected(Parser* p, int line, const char* pattern, const char* label, const char* end);
 // For a field that kelvorn prints twice.

@@ -31,60 +31,71 @@ void Sample(const Report& report, const char* name, const char* suffix, const ch
             direction ? direction : "", direction ? "\"}" : "");
     if (IsFiniteFigure(figure))
         fprintf(report.out, "%.*s\n", static_cast<int>(figure.size), figure.at);
+    else if (figure.at[figure.size - 1] == 'n')
+        fputs("NaN\n", report.out);
+    else if (figure.at[0] == '-')
+        fputs("-Inf\n", report.out);
     else
-        fputs(figure.at[figure.size - 1] == 'n' ? "NaN\n" : figure.at[0] == '-' ? "-Inf\n" : "+Inf\n", report.out);
+        fputs("+Inf\n", report.out);
 }
 
 void WriteBlock(const Report& report, const char* period, const ErrorBlock& block)
 {
     for (int i = 0; i <= kErrorCounters; ++i) {
         char name[48];
-        snprintf(name, sizeof name, "%s_%s", period, ChoiceAt(kBlockFigureNames, i));
+        snprintf(name, sizeof name, "%s_%s", period, kBlockFigures[i].name);
         Family(report, name, "", false);
         Sample(report, name, "", nullptr, block.figures[i]);
     }
 }
 
-void WriteField(const Report& report, const ExportDocument& doc, const ExportField& field, const char* name)
+void WriteField(const Report& report, const ExportField& field, const FieldValue& value)
 {
-    const char* suffix = (field.flags & FIELD_COUNTER) ? "_total" : "";
-    switch (field.kind) {
+    const char* name = field.name;
+    const char* suffix = "";
+    if (field.flags & FIELD_COUNTER)
+        suffix = "_total";
+    bool counter = *suffix != '\0';
+    switch (value.kind) {
     case KIND_NAME:
-        if (const char* text = FieldOf<const char*>(doc, field)) {
+        if (*value.name != nullptr) {
             Family(report, name, "_info", false);
-            fprintf(report.out, "kelvorn_%s_%s_info{%s=\"%s\"} 1\n", report.name, name, name, text);
+            fprintf(report.out, "kelvorn_%s_%s_info{%s=\"%s\"} 1\n", report.name, name, name, *value.name);
         }
         break;
     case KIND_FLAG:
         Family(report, name, "", false);
-        fprintf(report.out, "kelvorn_%s_%s %d\n", report.name, name, FieldOf<bool>(doc, field) ? 1 : 0);
+        fprintf(report.out, "kelvorn_%s_%s %d\n", report.name, name, *value.flag ? 1 : 0);
         break;
     case KIND_FIGURE:
-        if (FieldOf<TextSpan>(doc, field).at != nullptr) {
-            Family(report, name, suffix, *suffix != '\0');
-            Sample(report, name, suffix, nullptr, FieldOf<TextSpan>(doc, field));
+        if (value.text->at != nullptr) {
+            Family(report, name, suffix, counter);
+            Sample(report, name, suffix, nullptr, *value.text);
         }
         break;
-    case KIND_PAIR: {
-        const DownUp& pair = FieldOf<DownUp>(doc, field);
-        if (pair.down.at != nullptr) {
-            Family(report, name, suffix, *suffix != '\0');
-            Sample(report, name, suffix, "down", pair.down);
-            Sample(report, name, suffix, "up", pair.up);
+    case KIND_PAIR:
+        if (value.pair->down.at != nullptr) {
+            Family(report, name, suffix, counter);
+            Sample(report, name, suffix, "down", value.pair->down);
+            Sample(report, name, suffix, "up", value.pair->up);
         }
         break;
-    }
     case KIND_BLOCK:
-        WriteBlock(report, name, FieldOf<ErrorBlock>(doc, field));
+        WriteBlock(report, name, *value.block);
         break;
     case KIND_BLOCKS: {
         // The current and the previous 15 minutes; the earlier ones a
         // scraper has already seen.
-        const ErrorBlocks& quarters = FieldOf<ErrorBlocks>(doc, field);
+        const ErrorBlocks& quarters = *value.blocks;
         for (int i = 0; i < 2 && i < quarters.count; ++i)
             WriteBlock(report, ChoiceAt("current_15min\0previous_15min\0", i), quarters.blocks[i]);
         break;
     }
+    case KIND_REPORT:
+    case KIND_TEXT:
+    case KIND_TONES:
+        // The driver's free texts and the per-tone data sets stay out.
+        break;
     }
 }
 
@@ -96,12 +107,12 @@ void WritePrometheus(const ExportDocument& doc, FILE* out)
     bool present = false;
     for (int i = 0; i < kExportFieldCount; ++i) {
         const ExportField& field = kExportFields[i];
-        const char* name = ChoiceAt(kExportNames, i);
-        if (field.kind == KIND_REPORT) {
-            report = {out, name, ChoiceAt(kExportHelp, i)};
-            present = FieldOf<bool>(doc, field);
+        FieldValue value = field.value(doc);
+        if (value.kind == KIND_REPORT) {
+            report = {out, field.name, field.help};
+            present = *value.flag;
         } else if (present) {
-            WriteField(report, doc, field, name);
+            WriteField(report, field, value);
         }
     }
 }

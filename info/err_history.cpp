@@ -5,11 +5,14 @@
 #include "driver/record.h"
 #include "info/info_report.h"
 
+// The five counters in one printf: the formats run together, and each
+// counter adds its argument.
+#define COUNTER_FORMAT(format, offset, type, name) format
+#define COUNTER_ARGUMENT(format, offset, type, name) , ReadI32(record, block + offset)
+
 static void PrintErrCounterBlock(const unsigned char* record, uint32_t block)
 {
-    printf("SF=%d\nCRC = %d\nLOS = %d\nLOF = %d\nES = %d\n", ReadI32(record, block + kErrCounterSf),
-           ReadI32(record, block + kErrCounterCrc), ReadI32(record, block + kErrCounterLos),
-           ReadI32(record, block + kErrCounterLof), ReadI32(record, block + kErrCounterEs));
+    printf(ERR_COUNTERS(COUNTER_FORMAT) ERR_COUNTERS(COUNTER_ARGUMENT));
 }
 
 // The driver gives no time spans; they are worked out from the uptime. Each
@@ -19,21 +22,18 @@ struct ErrPeriod {
     uint32_t block;
 };
 
-static const ErrPeriod kErrPeriods[] = {
-    {"\nTotal time = %d hours %d mins %d secs\n", kErrHistoryTotals},
-    {"Latest 1 day time = %d hours %d mins %d secs\n", kErrHistoryCurrentDay},
-    // The previous day is either not there yet or a whole day: 0 or 24 hours.
-    {"Previous 1 day time = %d hours 0 mins 0 secs\n", kErrHistoryPreviousDay},
-};
+#define ERR_PERIOD(title, block, name, hours, minutes, seconds) {title, block},
+
+static const ErrPeriod kErrPeriods[] = {ERR_DAY_PERIODS(ERR_PERIOD)};
 
 static void PrintIntervalTitle(uint32_t entry, int32_t minutes, int32_t seconds)
 {
     if (entry == 0)
-        printf("Latest 15 mins time = %d mins %d secs\n", minutes % 15, seconds);
+        printf(ERR_LATEST_QUARTER, minutes % 15, seconds);
     else if (entry == 1)
-        puts("Previous 15 mins time = 15 mins 0 sec");
+        printf(ERR_PREVIOUS_QUARTER);
     else
-        printf("15 mins interval [-%d mins to -%d mins] time = 15 mins 0 sec\n\n", static_cast<int>(15 * entry),
+        printf(ERR_EARLIER_QUARTER, static_cast<int>(15 * entry),
                static_cast<int>(15 * entry - 15));
 }
 
@@ -42,6 +42,7 @@ void PrintErrHistory(const unsigned char* record, int32_t uptimeSeconds)
     int32_t hours = uptimeSeconds / 3600;
     int32_t minutes = uptimeSeconds / 60 - hours * 60;
     int32_t seconds = uptimeSeconds - (uptimeSeconds / 60) * 60;
+    // The previous day is either not there yet or a whole day: 0 or 24 hours.
     const int32_t periodHours[] = {hours, hours % 24, hours < 24 ? 0 : 24};
     static_assert(sizeof periodHours / sizeof periodHours[0] == sizeof kErrPeriods / sizeof kErrPeriods[0],
                   "hours for each period");

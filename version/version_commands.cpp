@@ -20,18 +20,18 @@ void PrintFirmwareVersion(const unsigned char* versionRecord)
     // The firmware text goes on both lines, the second under the driver label.
     const int width = kVersionFirmwareWidth;
     const char* firmware = TextField(versionRecord, kVersionFirmware);
-    printf("ADSL FirmwareVersion : %.*s \nADSL DRV: version : %.*s\n", width, firmware, width, firmware);
+    printf(FIRMWARE_VERSION_LINE("%.*s") FIRMWARE_AGAIN_LINE("%.*s"), width, firmware, width, firmware);
 }
 
 void PrintPlatformVersion(const unsigned char* versionRecord)
 {
-    printf("kelvorn version - QOR v%.*s\n", static_cast<int>(kVersionPlatformWidth),
+    printf(PLATFORM_VERSION_LINE("%.*s"), static_cast<int>(kVersionPlatformWidth),
            TextField(versionRecord, kVersionPlatform));
 }
 
 void PrintDriverVersion(const unsigned char* driverVersionRecord)
 {
-    printf("ADSL DRV: version - %.*s\n", static_cast<int>(kDriverVersionTextWidth),
+    printf(DRIVER_VERSION_LINE("%.*s"), static_cast<int>(kDriverVersionTextWidth),
            TextField(driverVersionRecord, kDriverVersionText));
 }
 
@@ -53,12 +53,12 @@ static int32_t ReportVersionRecord(void (*print)(const unsigned char*), const ch
 
 int32_t QOR_KELVORN_FirmwareVersionProc(OptionArg*, int32_t)
 {
-    return ReportVersionRecord(PrintFirmwareVersion, "Get fwversion failed");
+    return ReportVersionRecord(PrintFirmwareVersion, FIRMWARE_VERSION_FAILED);
 }
 
 int32_t QOR_KELVORN_VersionProc(OptionArg*, int32_t)
 {
-    return ReportVersionRecord(PrintPlatformVersion, "Get version failed");
+    return ReportVersionRecord(PrintPlatformVersion, PLATFORM_VERSION_FAILED);
 }
 
 int32_t QOR_KELVORN_DriverVersionProc(OptionArg*, int32_t)
@@ -69,7 +69,7 @@ int32_t QOR_KELVORN_DriverVersionProc(OptionArg*, int32_t)
     // No buffer counts as a failed request.
     unsigned char* record = FetchRecord(device, ADSL_IOC_GET_DRV_VERSION, kDriverVersionRecordSize);
     if (record == nullptr) {
-        puts("Get driverversion failed");
+        puts(DRIVER_VERSION_FAILED);
         return RET_DRIVER_ERROR;
     }
     PrintDriverVersion(record);
