@@ -61,9 +61,9 @@ bool GainDbValue(const ToneSet& tones, int tone, int32_t, double* value)
     return true;
 }
 
+// Beside the title of the set's row.
 struct PanelKind {
     const char* id;
-    const char* title;
     const char* unit;  // as the clipping note names it
     // The fixed range of the value axis, within the quantity's defined
     // range, and the step of its labels.
@@ -76,11 +76,11 @@ struct PanelKind {
 
 // Indexed by ToneSetIndex.
 const PanelKind kPanels[kToneSetCount] = {
-    {"hlog", "Hlog (dB)", " dB", -96.3, 6, 20, STYLE_CURVE, "#1f5fa8", HlogValue},
-    {"qln", "QLN (dBm/Hz)", " dBm/Hz", -150, -23, 20, STYLE_CURVE, "#c2410c", NonZeroValue},
-    {"snr", "SNR (dB)", " dB", -32, 95, 20, STYLE_CURVE, "#2e7d32", NonZeroValue},
-    {"bits", "Bits per tone", "", 0, 15, 5, STYLE_BARS, "#7b3294", BitsValue},
-    {"gains", "Gains (dB, from steps of 1/512)", " dB", -14.5, 2.5, 5, STYLE_DOTS, "#8a6d00", GainDbValue},
+    {"hlog", " dB", -96.3, 6, 20, STYLE_CURVE, "#1f5fa8", HlogValue},
+    {"qln", " dBm/Hz", -150, -23, 20, STYLE_CURVE, "#c2410c", NonZeroValue},
+    {"snr", " dB", -32, 95, 20, STYLE_CURVE, "#2e7d32", NonZeroValue},
+    {"bits", "", 0, 15, 5, STYLE_BARS, "#7b3294", BitsValue},
+    {"gains", " dB", -14.5, 2.5, 5, STYLE_DOTS, "#8a6d00", GainDbValue},
 };
 
 double ToneX(double tone)
@@ -177,7 +177,7 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, int32_t scale
     const PanelKind& kind = kPanels[set];
     int plotTop = top + kPlotTop;
     fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", kind.id, kLeft, top + 18,
-            kind.title);
+            kToneSetKinds[set].title);
     WriteAxes(out, kind, plotTop);
     int clipped[2] = {0, 0};
     WriteValues(out, kind, tones, scale, plotTop, clipped);

@@ -116,16 +116,9 @@ ScenarioHlin ReadScenarioHlin(const std::string& scenario)
     return hlin;
 }
 
-// Hlog in the G.997.1 form: HLIN(f) = (HLINSC / 2^15) (a + jb) / 2^15.
 bool ExpectedHlog(const ScenarioHlin& hlin, int tone, long double* db)
 {
-    long double scale = hlin.scale / 32768.0L;
-    long double re = scale * hlin.pairs[tone][0] / 32768.0L;
-    long double im = scale * hlin.pairs[tone][1] / 32768.0L;
-    if (re == 0 && im == 0)
-        return false;
-    *db = 10 * log10l(re * re + im * im);
-    return true;
+    return ModelHlogDb(hlin.scale, hlin.pairs[tone][0], hlin.pairs[tone][1], db);
 }
 
 const char* const kCompletedTests[] = {"delt-completed.scenario", "delt-completed-short.scenario"};
@@ -235,6 +228,38 @@ TEST(ExportFormats, PictureDrawsHlog)
             EXPECT_NEAR(drawn[tone], static_cast<double>(db), 0.1 / scale.unitsPerValue) << "tone " << tone;
         }
         EXPECT_EQ(PanelNote(picture, "hlog"), below == 0 ? "" : "drawn at the edge: " + std::to_string(below) + " tones below -96.3 dB");
+    }
+}
+
+// hlog_db beside the pairs: Hlog of every tone of both completed tests,
+// worked out from the scenario's own HLIN and HLINSC, to a tenth of a dB,
+// and null for the pairs 0,0.
+TEST(ExportRoundTrip, HlogOfCompletedTests)
+{
+    for (const char* name : kCompletedTests) {
+        SCOPED_TRACE(name);
+        std::string scenario = ReadFile(ScenarioDir() + "/" + name);
+        ScenarioHlin hlin = ReadScenarioHlin(scenario);
+        ASSERT_EQ(hlin.pairs.size(), 512u);
+        ToolRun exported = RunExport(KelvornOutput(scenario, {"delt", "--show"}), {});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        const json hlog = json::parse(exported.out)["delt"]["hlog_db"];
+        ASSERT_EQ(hlog.size(), 512u);
+        int without = 0;
+        for (int tone = 0; tone < 512; ++tone) {
+            long double db;
+            if (!ExpectedHlog(hlin, tone, &db)) {
+                EXPECT_TRUE(hlog[tone].is_null()) << "tone " << tone;
+                ++without;
+                continue;
+            }
+            ASSERT_TRUE(hlog[tone].is_number()) << "tone " << tone;
+            double value = hlog[tone].get<double>();
+            EXPECT_LE(fabsl(value - db), 0.05L + 1e-9L) << "tone " << tone << ": " << static_cast<double>(db);
+            EXPECT_NEAR(value * 10, round(value * 10), 1e-6) << "tone " << tone << ": one decimal";
+        }
+        // Both loops start downstream at tone 33.
+        EXPECT_EQ(without, 33);
     }
 }
 
