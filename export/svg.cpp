@@ -31,12 +31,12 @@ enum PanelStyle : uint8_t {
 };
 
 // A tone's value in the panel's unit; false where the tone has no value.
-// `scale` is the dump's HLINSC, or -1 when it was not dumped.
+// `scale` is the dump's HLINSC, 0 when it was not dumped.
 typedef bool (*ToneValue)(const ToneSet& tones, int tone, int32_t scale, double* value);
 
 bool HlogValue(const ToneSet& tones, int tone, int32_t scale, double* value)
 {
-    return scale >= 0 && ToneHlogDb(scale, &tones.values[2 * tone], value);
+    return ToneHlogDb(scale, &tones.values[2 * tone], value);
 }
 
 // QLN and SNR: kelvorn prints 0 where the driver has no measurement.
@@ -61,7 +61,8 @@ bool GainDbValue(const ToneSet& tones, int tone, int32_t, double* value)
     return true;
 }
 
-// Beside the title of the set's row.
+// How a tone set's panel is drawn; its title is that of the set's row in
+// the DELT data sets.
 struct PanelKind {
     const char* id;
     const char* unit;  // as the clipping note names it
@@ -118,8 +119,8 @@ void WriteAxes(FILE* out, const PanelKind& kind, int plotTop)
     fputs("</g>\n", out);
 }
 
-// Draws the tones' values and returns how many lay below and above the
-// range and were drawn at its edge.
+// Draws the tones' values, and counts in `clipped` those below and above the
+// range, drawn at its edge.
 void WriteValues(FILE* out, const PanelKind& kind, const ToneSet& tones, int32_t scale, int plotTop, int clipped[2])
 {
     int bottom = plotTop + kPlotHeight;
@@ -172,7 +173,7 @@ void WriteClippedNote(FILE* out, const PanelKind& kind, const int clipped[2], in
     fputs("</text>\n", out);
 }
 
-void WritePanel(FILE* out, int top, int set, const ToneSet& tones, int32_t scale)
+void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScale, int32_t scale)
 {
     const PanelKind& kind = kPanels[set];
     int plotTop = top + kPlotTop;
@@ -185,7 +186,7 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, int32_t scale
     int right = kLeft + kPlotWidth;
     if (tones.toneCount == 0)
         fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">no tones dumped</text>\n", right, top + 18);
-    else if (set == TONES_HLIN && scale < 0)
+    else if (set == TONES_HLIN && !haveScale)
         fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">no HLINSC dumped, so no Hlog</text>\n", right, top + 18);
     else if (clipped[0] + clipped[1] > 0)
         WriteClippedNote(out, kind, clipped, right, top + 18);
@@ -246,18 +247,18 @@ void WriteSvg(const ExportDocument& doc, FILE* out)
             "<style>text{font:13px sans-serif;fill:#222}.h{font:bold 17px sans-serif}.t{font:bold 14px sans-serif}"
             ".k{font-weight:bold}.n{fill:#a33}.y,.u,.n{text-anchor:end}.tone,.khz{text-anchor:middle}"
             ".g{stroke:#e2e2e2}.f{fill:none;stroke:#555}"
-            ".c,.d{fill:none;stroke-linejoin:round;stroke-linecap:round}.c{stroke-width:1.5}.d{stroke-width:2.2}.b{stroke-width:1.5}</style>\n"
+            ".c,.d{fill:none;stroke-linejoin:round;stroke-linecap:round}.c{stroke-width:1.5}.d{stroke-width:2.2}"
+            ".b{stroke-width:1.5}</style>\n"
             "<rect width=\"100%%\" height=\"100%%\" fill=\"#fff\"/>\n",
             kWidth, height, kWidth, height);
     WriteSummary(out, delt);
     int32_t scale = 0;
-    if (!DumpedHlinScale(delt, &scale))
-        scale = -1;
+    bool haveScale = DumpedHlinScale(delt, &scale);
     int top = kHeaderHeight;
     for (int set = 0; set < kToneSetCount; ++set) {
         if (!delt.tones[set].present)
             continue;
-        WritePanel(out, top, set, delt.tones[set], scale);
+        WritePanel(out, top, set, delt.tones[set], haveScale, scale);
         top += kPanelHeight;
     }
     fputs("</svg>\n", out);

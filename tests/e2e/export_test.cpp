@@ -147,8 +147,8 @@ TEST(ExportFormats, PicturesAreWellFormedAndRender)
         for (unsigned width : {800u, 1600u}) {
             std::string png = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test-" +
                               std::to_string(getpid()) + ".png";
-            EXPECT_EQ(HostTool("rsvg-convert -w " + std::to_string(width) + " -o " + png + " FILE", exported.out, ".svg"),
-                      0);
+            std::string command = "rsvg-convert -w " + std::to_string(width) + " -o " + png + " FILE";
+            EXPECT_EQ(HostTool(command, exported.out, ".svg"), 0);
             std::string image = ReadFile(png);
             remove(png.c_str());
             EXPECT_EQ(PngWidth(image), width);
@@ -227,7 +227,8 @@ TEST(ExportFormats, PictureDrawsHlog)
             ASSERT_EQ(drawn.count(tone), 1u) << "tone " << tone;
             EXPECT_NEAR(drawn[tone], static_cast<double>(db), 0.1 / scale.unitsPerValue) << "tone " << tone;
         }
-        EXPECT_EQ(PanelNote(picture, "hlog"), below == 0 ? "" : "drawn at the edge: " + std::to_string(below) + " tones below -96.3 dB");
+        std::string note = "drawn at the edge: " + std::to_string(below) + " tones below -96.3 dB";
+        EXPECT_EQ(PanelNote(picture, "hlog"), below == 0 ? "" : note);
     }
 }
 

@@ -194,7 +194,8 @@ TEST(Svg, ValuesBeyondTheRangeAtItsEdge)
         const char* note;
     } cases[] = {
         {"SNRpsds=100,-40,50,-33\n", "snr", -32, 95, "drawn at the edge: 2 tones below -32 dB, 1 tone above 95 dB"},
-        {"QLNpsds=-10,-160\n", "qln", -150, -23, "drawn at the edge: 1 tone below -150 dBm/Hz, 1 tone above -23 dBm/Hz"},
+        {"QLNpsds=-10,-160\n", "qln", -150, -23,
+         "drawn at the edge: 1 tone below -150 dBm/Hz, 1 tone above -23 dBm/Hz"},
         {"BITSpsds=20,-1,7\n", "bits", 0, 15, "drawn at the edge: 1 tone below 0, 1 tone above 15"},
         // 20 log10(2^-30) is -180.6 dB.
         {"HLINSCds=1\nHLINpsds=1,0\n", "hlog", -96.3, 6, "drawn at the edge: 1 tone below -96.3 dB"},

@@ -60,7 +60,8 @@ std::vector<SvgElement> ReadSvg(const std::string& svg)
             size_t equals = svg.find('=', end);
             size_t quote = equals + 1;
             size_t close = quote < svg.size() ? svg.find(svg[quote], quote + 1) : std::string::npos;
-            if (equals == std::string::npos || close == std::string::npos || (svg[quote] != '"' && svg[quote] != '\'')) {
+            bool quoted = close != std::string::npos && (svg[quote] == '"' || svg[quote] == '\'');
+            if (equals == std::string::npos || !quoted) {
                 ADD_FAILURE() << "an attribute without its quoted value at byte " << end;
                 return elements;
             }
