@@ -35,7 +35,15 @@ static constexpr uint8_t CounterFlag(ValueType type)
     {exportName, 0, VALUE_NONE, [](const ExportDocument& doc) { return DeltSummaryValue(doc.delt, DELT_##id); }, ""},
 #define DELT_TONES_FIGURE(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, \
                           title)                                                                                  \
-    FIGURE(exportName, AsTones, 0, VALUE_NONE, delt.tones[TONES_##id])
+    FIGURE(exportName, AsTones, 0, VALUE_NONE, delt.tones[TONES_##id]) FIGURES_FROM_##id
+
+// What is worked out from a tone set, written beside it: Hlog in dB from the
+// HLIN pairs and HLINSC.
+#define FIGURES_FROM_HLIN FIGURE("hlog_db", AsHlog, 0, VALUE_NONE, delt)
+#define FIGURES_FROM_QLN
+#define FIGURES_FROM_SNR
+#define FIGURES_FROM_BITS
+#define FIGURES_FROM_GAINS
 
 #define DELT_SUMMARY_ID(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) DELT_##id,
 

@@ -94,6 +94,7 @@ void WriteField(const Report& report, const ExportField& field, const FieldValue
     case KIND_REPORT:
     case KIND_TEXT:
     case KIND_TONES:
+    case KIND_HLOG:
         // The driver's free texts and the per-tone data sets stay out.
         break;
     }
