@@ -67,7 +67,7 @@ static int32_t CollectOptions(ParsedArgs* parsed, char** words, int count)
             return RET_OK;
         case WORD_OPTION:
             if (parsed->optionCount == MAX_OPTIONS) {
-                puts("Too many options.");
+                puts(DISPATCH_TOO_MANY_OPTIONS);
                 return RET_TOO_MANY_OPTIONS;
             }
             parsed->current = parsed->next++;
@@ -77,11 +77,11 @@ static int32_t CollectOptions(ParsedArgs* parsed, char** words, int count)
             break;
         case WORD_VALUE:
             if (parsed->current == nullptr) {
-                puts("Too many options");
+                puts(DISPATCH_VALUE_FIRST);
                 return RET_TOO_MANY_OPTIONS;
             }
             if (parsed->current->valueCount == MAX_OPTION_VALUES) {
-                puts("Invalid option");
+                puts(DISPATCH_TOO_MANY_VALUES);
                 return RET_TOO_MANY_VALUES;
             }
             parsed->current->values[parsed->current->valueCount++] = word;

@@ -10,7 +10,7 @@ int OpenAdslDevice()
 {
     int device = DeviceOpen(ADSL_DEVICE_PATH);
     if (device < 0)
-        printf("ERROR: failed to open %s, errno=%d\n", ADSL_DEVICE_PATH, errno);
+        printf(OPEN_FAILED_FORMAT, ADSL_DEVICE_PATH, errno);
     return device;
 }
 

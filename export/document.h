@@ -139,6 +139,7 @@ enum FieldKind : uint8_t {
     KIND_BLOCK,  // ErrorBlock
     KIND_BLOCKS,  // ErrorBlocks
     KIND_TONES,  // ToneSet
+    KIND_HLOG,  // DeltResults: Hlog worked out from HLIN and HLINSC
 };
 
 // A member of the document as the writers see it: its kind and a pointer
@@ -154,6 +155,7 @@ struct FieldValue {
         const ErrorBlock* block;
         const ErrorBlocks* blocks;
         const ToneSet* tones;
+        const DeltResults* delt;  // KIND_HLOG
     };
 };
 
@@ -176,6 +178,7 @@ inline FieldValue AsPair(const DownUp& pair) { return ValueOf(KIND_PAIR, &FieldV
 inline FieldValue AsBlock(const ErrorBlock& block) { return ValueOf(KIND_BLOCK, &FieldValue::block, block); }
 inline FieldValue AsBlocks(const ErrorBlocks& blocks) { return ValueOf(KIND_BLOCKS, &FieldValue::blocks, blocks); }
 inline FieldValue AsTones(const ToneSet& tones) { return ValueOf(KIND_TONES, &FieldValue::tones, tones); }
+inline FieldValue AsHlog(const DeltResults& delt) { return ValueOf(KIND_HLOG, &FieldValue::delt, delt); }
 
 enum : uint8_t {
     FIELD_COUNTER = 1,  // a count that only grows

@@ -76,7 +76,15 @@ static const char kChannelHelp[] = "Data channel: fast or interleaved.";
 // The per-tone data sets are no metrics.
 #define DELT_TONES_FIGURE(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, \
                           title)                                                                                  \
-    FIGURE(exportName, AsTones, 0, VALUE_NONE, delt.tones[TONES_##id], nullptr)
+    FIGURE(exportName, AsTones, 0, VALUE_NONE, delt.tones[TONES_##id], nullptr) FIGURES_FROM_##id
+
+// What is worked out from a tone set, written beside it: Hlog in dB from the
+// HLIN pairs and HLINSC. Per tone, so no metric either.
+#define FIGURES_FROM_HLIN FIGURE("hlog_db", AsHlog, 0, VALUE_NONE, delt, nullptr)
+#define FIGURES_FROM_QLN
+#define FIGURES_FROM_SNR
+#define FIGURES_FROM_BITS
+#define FIGURES_FROM_GAINS
 
 #define DELT_SUMMARY_ID(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) DELT_##id,
 

@@ -1,7 +1,8 @@
 // The JSON document: a member per report found, in the order of the field
 // table, with figures in kelvorn's own digits (the 32-bit counters as the
 // counts the driver meant), down/up pairs as objects and the per-tone data
-// sets as arrays.
+// sets as arrays, Hlog in dB beside the HLIN pairs.
+#include "export/hlog.h"
 #include "export/writers.h"
 
 namespace {
@@ -101,6 +102,33 @@ void WriteTones(FILE* out, const ToneSet& tones)
     fputs("]", out);
 }
 
+// Hlog a tone, to a tenth of a dB; null for a tone without a value, and
+// for all of it without the HLIN pairs or HLINSC.
+void WriteHlog(FILE* out, const DeltResults& delt)
+{
+    const ToneSet& hlin = delt.tones[TONES_HLIN];
+    int32_t scale = 0;
+    if (!hlin.present || !DumpedHlinScale(delt, &scale)) {
+        fputs("null", out);
+        return;
+    }
+    fputs("[", out);
+    for (int tone = 0; tone < hlin.toneCount; ++tone) {
+        if (tone > 0)
+            fputs(", ", out);
+        double db = 0;
+        if (!ToneHlogDb(scale, &hlin.values[2 * tone], &db)) {
+            fputs("null", out);
+            continue;
+        }
+        // Not "-0.0".
+        if (db > -0.05 && db < 0.05)
+            db = 0;
+        fprintf(out, "%.1f", db);
+    }
+    fputs("]", out);
+}
+
 void WriteName(FILE* out, const char* name)
 {
     if (name != nullptr)
@@ -140,6 +168,9 @@ void WriteValue(FILE* out, const FieldValue& value, ValueType type)
         break;
     case KIND_TONES:
         WriteTones(out, *value.tones);
+        break;
+    case KIND_HLOG:
+        WriteHlog(out, *value.delt);
         break;
     }
 }

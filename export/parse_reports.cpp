@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "export/parser.h"
+#include "cmd/dispatch.h"
+#include "driver/adsl_driver.h"
 #include "version/version_report.h"
 
 static const struct {
@@ -18,10 +20,9 @@ static const struct {
 };
 
 // What kelvorn prints when a command failed; its figures are incomplete.
-// The dispatcher's messages and the failed open are not printed by a
-// report's code.
+// The dispatcher's "Too many options." begins with its "Too many options".
 static const char kFailures[] = DELT_START_FAILED "\0" VERSION_FAILED_PREFIX "\0" DELT_NO_DATA_SET_START
-    "\0Too many options\0Invalid option\0ERROR: failed to open \0";
+    "\0" DISPATCH_VALUE_FIRST "\0" DISPATCH_TOO_MANY_VALUES "\0" OPEN_FAILED_PREFIX "\0";
 
 bool ParseNextReport(Parser* p)
 {

@@ -15,7 +15,7 @@ void WriteJson(const ExportDocument& doc, FILE* out);
 void WritePrometheus(const ExportDocument& doc, FILE* out);
 void WriteSvg(const ExportDocument& doc, FILE* out);
 
-// Whether the document holds a per-tone data set to draw.
+// Whether the document holds a per-tone data set with a tone in it to draw.
 bool HasToneSets(const ExportDocument& doc);
 
 // kelvorn prints infinity and NaN as letters ("inf", "-nan").

@@ -265,6 +265,24 @@ void DeltDataSet(Records* r, const std::string& name, json* delt)
     }
 }
 
+// Hlog of each tone from the pairs and the scale as printed, to a tenth of a
+// dB; null for the pair 0,0, and for all of it without the pairs or the
+// scale.
+json HlogDb(const json& delt)
+{
+    if (!delt["hlin"].is_array() || !delt["hlin_scale"].is_number())
+        return nullptr;
+    json values = json::array();
+    for (const json& pair : delt["hlin"]) {
+        long double db;
+        if (ModelHlogDb(delt["hlin_scale"].get<long>(), pair[0].get<long>(), pair[1].get<long>(), &db))
+            values.push_back(static_cast<double>(roundl(10 * db)) / 10);
+        else
+            values.push_back(nullptr);
+    }
+    return values;
+}
+
 // The command table's rows: a word that names a command starts the next one
 // unless it is an option word of the current command.
 const std::map<std::string, std::vector<std::string>> kOptions = {
@@ -318,7 +336,7 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
     if (!ReadRecords(scenario, bigEndian, &records) || records.scenario->garbage)
         return false;
     static const char* const kDeltSets[] = {"actpsd", "actatp", "hlinscale", "hlin", "qln", "snr", "bits", "gains"};
-    static const char* const kDeltNames[] = {"actpsd_dbm_per_hz", "actatp_dbm", "hlin_scale", "hlin",
+    static const char* const kDeltNames[] = {"actpsd_dbm_per_hz", "actatp_dbm", "hlin_scale", "hlin", "hlog_db",
                                              "qln_dbm_per_hz", "snr_db", "bits", "gains"};
     json doc = {{"schema", 2}};
     for (const Command& command : SplitCommands(args)) {
@@ -353,7 +371,19 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
                 doc["versions"]["driver"] = Latin1(records.Text("GET_DRV_VERSION", 0, 9));
         }
     }
+    if (doc.contains("delt"))
+        doc["delt"]["hlog_db"] = HlogDb(doc["delt"]);
     *document = doc;
+    return true;
+}
+
+bool ModelHlogDb(long scale, long a, long b, long double* db)
+{
+    long double re = scale / 32768.0L * a / 32768.0L;
+    long double im = scale / 32768.0L * b / 32768.0L;
+    if (re * re + im * im == 0)
+        return false;
+    *db = 10 * log10l(re * re + im * im);
     return true;
 }
 

@@ -266,7 +266,9 @@ TEST(ExportOutput, FailuresLeaveTheOldFile)
         {"input cut short", "", {}, "ACTPSDds=-40,ACTPSDus=12,", {}, -1,
          "kelvorn-export: line 1: the line has no line end: the output was cut short\n", 2},
         {"nothing to draw", stats, {"info", "--stats"}, "", {"--format", "svg"}, -1,
-         "kelvorn-export: expected a per-tone data set of kelvorn delt --show to draw\n", 2},
+         "kelvorn-export: expected per-tone values of kelvorn delt --show to draw (a test not started or still "
+         "running has none)\n",
+         2},
         {"device missing", "open fail ENOENT\n", {"info", "--stats"}, "", {"--format", "prometheus"}, -1,
          "ERROR: failed to open /dev/adsl0, errno=2\nkelvorn-export: kelvorn ended with status 1\n", 4},
         {"history request failed", stats + "fail GET_ERR_HISTORY EIO\n", {"info", "--stats"}, "",
