@@ -183,6 +183,7 @@ inline FieldValue AsHlog(const DeltResults& delt) { return ValueOf(KIND_HLOG, &F
 enum : uint8_t {
     FIELD_COUNTER = 1,  // a count that only grows
     REPORT_ALONE = 2,  // a report of one figure, exported as that figure
+    REPORT_TEXTS = 4,  // a report of texts, one metric with a label for each
 };
 
 struct ExportField {
@@ -192,17 +193,21 @@ struct ExportField {
     // report give it; VALUE_NONE elsewhere.
     ValueType type;
     FieldValue (*value)(const ExportDocument& doc);
-    const char* help;  // of a report: where its figures come from
+    // What a figure is, with its unit, for the HELP line of its metric; null
+    // for a report and for what is no metric.
+    const char* help;
 };
 
 extern const ExportField kExportFields[];
 extern const int kExportFieldCount;
 
-// A figure of an error history block: its name and the type of the record
-// field behind it (VALUE_NONE for the span, which is worked out).
+// A figure of an error history block: its name, the type of the record
+// field behind it (VALUE_NONE for the span, which is worked out) and what it
+// is.
 struct BlockFigure {
     const char* name;
     ValueType type;
+    const char* help;
 };
 
 extern const BlockFigure kBlockFigures[1 + kErrorCounters];

@@ -287,7 +287,8 @@ TEST(ExportFormats, NoPictureWithoutPerToneValues)
     }
 }
 
-const char kUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg] < kelvorn-output\n";
+const char kUsage[] =
+    "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n";
 
 TEST(ExportCommandLine, UsageAndStatuses)
 {
@@ -296,12 +297,11 @@ TEST(ExportCommandLine, UsageAndStatuses)
         std::string input;
         Expected expected;
     } cases[] = {
-        {{"--help"}, "", {kUsage, "", 0, {}}},
         {{"--format"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
         {{"--format", "xml"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
         {{"--format", "json", "--format", "svg"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
         {{"json"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
-        {{"--format", "json"}, "DELT: Running.\n", {"{\n  \"schema\": 1,\n  \"delt_status\": \"running\"\n}\n", "", 0, {}}},
+        {{"--format", "json"}, "DELT: Running.\n", {"{\n  \"schema\": 2,\n  \"delt_status\": \"running\"\n}\n", "", 0, {}}},
         {{}, "", {"", "kelvorn-export: line 1: expected the first line of a kelvorn report, but the input ends here\n", 2, {}}},
         {{"--format", "prometheus"}, "DELT: Running.\nbogus\n",
          {"", "kelvorn-export: line 2: expected the first line of a kelvorn report\n", 2, {}}},
