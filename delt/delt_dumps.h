@@ -105,7 +105,8 @@ static_assert(kGainsEntries + DELT_MAX_ENTRIES * kGainsEntryWidth <= kGainsRecor
 //         values per tone, lowest and highest value, title)
 //     a value (HLIN: a pair) per tone, on a line of its own.
 // `name` is the value --show takes. kelvorn-export names each set's figures
-// with the export name and draws a tone set under its title.
+// with the export name and draws a tone set's panel under its title (HLIN's
+// as Hlog, worked out with HLINSC).
 #define DELT_DATA_SETS(SUMMARY, TONES)                                                                         \
     SUMMARY(ACTPSD, "actpsd", ADSL_IOC_GET_ACTPSD, kDeltDsUsRecordSize, "ACTPSDds=%d,ACTPSDus=%d,", PrintDsUs, \
             true, "actpsd_dbm_per_hz")                                                                         \
@@ -114,15 +115,15 @@ static_assert(kGainsEntries + DELT_MAX_ENTRIES * kGainsEntryWidth <= kGainsRecor
     SUMMARY(HLINSC, "hlinscale", ADSL_IOC_GET_HLINSC, kHlinScaleRecordSize, "HLINSCds=%d\n", PrintHlinScale,   \
             false, "hlin_scale")                                                                               \
     TONES(HLIN, "hlin", ADSL_IOC_GET_HLIN, kHlinRecordSize, "HLINpsds=", PrintHlin, "hlin", kHlinValuesPerPair,  \
-          INT32_MIN, INT32_MAX, "HLIN magnitude")                                                              \
+          INT32_MIN, INT32_MAX, "Hlog (dB)")                                                                   \
     TONES(QLN, "qln", ADSL_IOC_GET_QLN, kToneValueRecordSize, "QLNpsds=", PrintToneValues, "qln_dbm_per_hz", 1, \
           INT32_MIN, INT32_MAX, "QLN (dBm/Hz)")                                                                \
     TONES(SNR, "snr", ADSL_IOC_GET_SNR, kToneValueRecordSize, "SNRpsds=", PrintToneValues, "snr_db", 1,         \
           INT32_MIN, INT32_MAX, "SNR (dB)")                                                                    \
     TONES(BITS, "bits", ADSL_IOC_GET_BITS, kBitsRecordSize, "BITSpsds=", PrintBits, "bits", 1, INT8_MIN,        \
-          INT8_MAX, "Bits")                                                                                    \
+          INT8_MAX, "Bits per tone")                                                                           \
     TONES(GAINS, "gains", ADSL_IOC_GET_GAINS, kGainsRecordSize, "GAINSpsds=", PrintGains, "gains", 1, 0,        \
-          UINT16_MAX, "Gains")
+          UINT16_MAX, "Gains (dB, from steps of 1/512)")
 
 // Prints a record of the data set's size; `text` is the row's format or label.
 typedef void (*DataSetPrinter)(const unsigned char* record, const char* text);

@@ -139,6 +139,7 @@ enum FieldKind : uint8_t {
     KIND_BLOCK,  // ErrorBlock
     KIND_BLOCKS,  // ErrorBlocks
     KIND_TONES,  // ToneSet
+    KIND_HLOG,  // DeltResults: Hlog worked out from HLIN and HLINSC
 };
 
 // A member of the document as the writers see it: its kind and a pointer
@@ -154,6 +155,7 @@ struct FieldValue {
         const ErrorBlock* block;
         const ErrorBlocks* blocks;
         const ToneSet* tones;
+        const DeltResults* delt;  // KIND_HLOG
     };
 };
 
@@ -176,10 +178,12 @@ inline FieldValue AsPair(const DownUp& pair) { return ValueOf(KIND_PAIR, &FieldV
 inline FieldValue AsBlock(const ErrorBlock& block) { return ValueOf(KIND_BLOCK, &FieldValue::block, block); }
 inline FieldValue AsBlocks(const ErrorBlocks& blocks) { return ValueOf(KIND_BLOCKS, &FieldValue::blocks, blocks); }
 inline FieldValue AsTones(const ToneSet& tones) { return ValueOf(KIND_TONES, &FieldValue::tones, tones); }
+inline FieldValue AsHlog(const DeltResults& delt) { return ValueOf(KIND_HLOG, &FieldValue::delt, delt); }
 
 enum : uint8_t {
     FIELD_COUNTER = 1,  // a count that only grows
     REPORT_ALONE = 2,  // a report of one figure, exported as that figure
+    REPORT_TEXTS = 4,  // a report of texts, one metric with a label for each
 };
 
 struct ExportField {
@@ -189,17 +193,21 @@ struct ExportField {
     // report give it; VALUE_NONE elsewhere.
     ValueType type;
     FieldValue (*value)(const ExportDocument& doc);
-    const char* help;  // of a report: where its figures come from
+    // What a figure is, with its unit, for the HELP line of its metric; null
+    // for a report and for what is no metric.
+    const char* help;
 };
 
 extern const ExportField kExportFields[];
 extern const int kExportFieldCount;
 
-// A figure of an error history block: its name and the type of the record
-// field behind it (VALUE_NONE for the span, which is worked out).
+// A figure of an error history block: its name, the type of the record
+// field behind it (VALUE_NONE for the span, which is worked out) and what it
+// is.
 struct BlockFigure {
     const char* name;
     ValueType type;
+    const char* help;
 };
 
 extern const BlockFigure kBlockFigures[1 + kErrorCounters];

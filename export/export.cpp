@@ -25,7 +25,9 @@ int ExportText(const char* text, size_t size, ExportFormat format, FILE* out, Ex
         while (parsed && p.next != p.end);
     }
     if (parsed && format == FORMAT_SVG && !HasToneSets(*doc)) {
-        snprintf(error->message, sizeof error->message, "expected a per-tone data set of kelvorn delt --show to draw");
+        snprintf(error->message, sizeof error->message, "%s",
+                 "expected per-tone values of kelvorn delt --show to draw"
+                 " (a test not started or still running has none)");
     } else if (parsed) {
         kWriters[format](*doc, out);
         status = EXPORT_OK;

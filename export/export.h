@@ -19,6 +19,7 @@ enum : int {
     EXPORT_SYSTEM_ERROR = 1,  // reading, writing or memory failed
     EXPORT_BAD_INPUT = 2,
     EXPORT_BAD_USAGE = 3,
+    EXPORT_KELVORN_FAILED = 4,  // kelvorn, run by kelvorn-export, failed
 };
 
 // Why the input was refused: the line (counted from 1; 0 when the fault

@@ -1,17 +1,22 @@
 // The JSON document: a member per report found, in the order of the field
-// table, with figures in kelvorn's own digits, down/up pairs as objects and
-// the per-tone data sets as arrays.
+// table, with figures in kelvorn's own digits (the 32-bit counters as the
+// counts the driver meant), down/up pairs as objects and the per-tone data
+// sets as arrays, Hlog in dB beside the HLIN pairs.
+#include "export/hlog.h"
 #include "export/writers.h"
 
 namespace {
 
 // JSON has no infinity and no NaN; they, and figures not printed, are null.
-void WriteFigure(FILE* out, const TextSpan& figure)
+void WriteFigure(FILE* out, const TextSpan& figure, ValueType type)
 {
-    if (figure.at != nullptr && IsFiniteFigure(figure))
-        fprintf(out, "%.*s", static_cast<int>(figure.size), figure.at);
-    else
+    if (figure.at == nullptr || !IsFiniteFigure(figure)) {
         fputs("null", out);
+        return;
+    }
+    char digits[kExactDigits];
+    TextSpan exact = ExactFigure(figure, type, digits);
+    fprintf(out, "%.*s", static_cast<int>(exact.size), exact.at);
 }
 
 // Driver texts are bytes; those above 0x7F are taken as Latin-1 so that the
@@ -36,31 +41,31 @@ void WriteText(FILE* out, const TextSpan& text)
 }
 
 // One figure of an object: the separator before it, its name and value.
-void WriteMember(FILE* out, bool first, const char* name, const TextSpan& figure)
+void WriteMember(FILE* out, bool first, const char* name, const TextSpan& figure, ValueType type)
 {
     if (first)
         fputs("{", out);
     else
         fputs(", ", out);
     fprintf(out, "\"%s\": ", name);
-    WriteFigure(out, figure);
+    WriteFigure(out, figure, type);
 }
 
-void WritePair(FILE* out, const DownUp& pair)
+void WritePair(FILE* out, const DownUp& pair, ValueType type)
 {
     if (pair.down.at == nullptr) {
         fputs("null", out);
         return;
     }
-    WriteMember(out, true, "down", pair.down);
-    WriteMember(out, false, "up", pair.up);
+    WriteMember(out, true, "down", pair.down, type);
+    WriteMember(out, false, "up", pair.up, type);
     fputs("}", out);
 }
 
 void WriteBlock(FILE* out, const ErrorBlock& block)
 {
     for (int i = 0; i < 1 + kErrorCounters; ++i)
-        WriteMember(out, i == 0, kBlockFigures[i].name, block.figures[i]);
+        WriteMember(out, i == 0, kBlockFigures[i].name, block.figures[i], kBlockFigures[i].type);
     fputs("}", out);
 }
 
@@ -97,6 +102,33 @@ void WriteTones(FILE* out, const ToneSet& tones)
     fputs("]", out);
 }
 
+// Hlog a tone, to a tenth of a dB; null for a tone without a value, and
+// for all of it without the HLIN pairs or HLINSC.
+void WriteHlog(FILE* out, const DeltResults& delt)
+{
+    const ToneSet& hlin = delt.tones[TONES_HLIN];
+    int32_t scale = 0;
+    if (!hlin.present || !DumpedHlinScale(delt, &scale)) {
+        fputs("null", out);
+        return;
+    }
+    fputs("[", out);
+    for (int tone = 0; tone < hlin.toneCount; ++tone) {
+        if (tone > 0)
+            fputs(", ", out);
+        double db = 0;
+        if (!ToneHlogDb(scale, &hlin.values[2 * tone], &db)) {
+            fputs("null", out);
+            continue;
+        }
+        // Not "-0.0".
+        if (db > -0.05 && db < 0.05)
+            db = 0;
+        fprintf(out, "%.1f", db);
+    }
+    fputs("]", out);
+}
+
 void WriteName(FILE* out, const char* name)
 {
     if (name != nullptr)
@@ -105,7 +137,7 @@ void WriteName(FILE* out, const char* name)
         fputs("null", out);
 }
 
-void WriteValue(FILE* out, const FieldValue& value)
+void WriteValue(FILE* out, const FieldValue& value, ValueType type)
 {
     switch (value.kind) {
     case KIND_REPORT:
@@ -123,10 +155,10 @@ void WriteValue(FILE* out, const FieldValue& value)
             fputs("false", out);
         break;
     case KIND_FIGURE:
-        WriteFigure(out, *value.text);
+        WriteFigure(out, *value.text, type);
         break;
     case KIND_PAIR:
-        WritePair(out, *value.pair);
+        WritePair(out, *value.pair, type);
         break;
     case KIND_BLOCK:
         WriteBlock(out, *value.block);
@@ -136,6 +168,9 @@ void WriteValue(FILE* out, const FieldValue& value)
         break;
     case KIND_TONES:
         WriteTones(out, *value.tones);
+        break;
+    case KIND_HLOG:
+        WriteHlog(out, *value.delt);
         break;
     }
 }
@@ -170,7 +205,7 @@ void WriteJson(const ExportDocument& doc, FILE* out)
             else if (!alone)
                 fprintf(out, ",\n    \"%s\": ", field.name);
             first = false;
-            WriteValue(out, value);
+            WriteValue(out, value, field.type);
         }
     }
     fprintf(out, "%s\n}\n", close);

@@ -1,21 +1,21 @@
-// kelvorn-export [--format json|prometheus|svg]: reads what kelvorn printed
-// on standard input and writes its figures as data on standard output.
+// kelvorn-export: reads what kelvorn printed, on standard input or from
+// running kelvorn itself, and writes its figures as data on standard output
+// or to a file it replaces whole. Nothing is written unless all of the
+// input was understood and kelvorn, when it ran, succeeded.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "export/document.h"
+#include "export/command_line.h"
 #include "export/export.h"
+#include "export/streams.h"
+#include "export/writers.h"
 
 // Far more than every report of a long chained command line.
 static const size_t kMaxInput = 1024 * 1024;
-
-static const char kUsage[] =
-    "Usage: kelvorn-export [--format json|prometheus|svg] < kelvorn-output\n";
-
-// Indexed by ExportFormat.
-static const char kFormats[] = "json\0prometheus\0svg\0";
-static const int kFormatCount = 3;
 
 // A document that did not reach its reader is a failure.
 static int End(int status)
@@ -26,37 +26,75 @@ static int End(int status)
     return EXPORT_SYSTEM_ERROR;
 }
 
+// All of the input, so that nothing is written before all of it has been
+// understood; one byte more than the limit shows that it is too large.
+static int ReadInput(const ExportOptions& options, char* input, size_t* size, ExportError* error)
+{
+    if (options.kelvornArgs != nullptr) {
+        int status = RunKelvorn(options.kelvornArgs, input, kMaxInput + 1, size, error);
+        if (status != EXPORT_OK)
+            return status;
+    } else {
+        long got = ReadAll(stdin, input, kMaxInput + 1);
+        if (got < 0) {
+            snprintf(error->message, sizeof error->message, "cannot read standard input: %s", strerror(errno));
+            return EXPORT_SYSTEM_ERROR;
+        }
+        *size = static_cast<size_t>(got);
+    }
+    if (*size > kMaxInput) {
+        snprintf(error->message, sizeof error->message, "the input is larger than 1 MiB, far more than kelvorn prints");
+        return EXPORT_BAD_INPUT;
+    }
+    return EXPORT_OK;
+}
+
+static int WriteDocument(const ExportOptions& options, const char* input, size_t size, ExportError* error)
+{
+    if (options.output == nullptr)
+        return ExportText(input, size, options.format, stdout, error);
+    OutputFile file;
+    int status = OpenOutputFile(options.output, &file, error);
+    if (status != EXPORT_OK)
+        return status;
+    status = ExportText(input, size, options.format, file.stream, error);
+    if (status != EXPORT_OK) {
+        DiscardOutputFile(&file);
+        return status;
+    }
+    return CommitOutputFile(&file, error);
+}
+
 int main(int argc, char** argv)
 {
-    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-        fputs(kUsage, stdout);
-        return End(EXPORT_OK);
-    }
-    int format = argc == 1 ? FORMAT_JSON : kFormatCount;
-    if (argc == 3 && strcmp(argv[1], "--format") == 0) {
-        for (format = 0; format < kFormatCount && strcmp(argv[2], ChoiceAt(kFormats, format)) != 0; ++format) {
-        }
-    }
-    if (format == kFormatCount) {
-        fputs(kUsage, stderr);
+    ExportOptions options;
+    if (!ParseExportOptions(argc, argv, &options)) {
+        fputs(kExportUsage, stderr);
         return EXPORT_BAD_USAGE;
     }
-    // All of the input, so that nothing is written before all of it has
-    // been understood.
-    char* input = static_cast<char*>(malloc(kMaxInput + 1));
-    size_t size = input != nullptr ? fread(input, 1, kMaxInput + 1, stdin) : 0;
-    ExportError error = {0, "the input is larger than 1 MiB, far more than kelvorn prints"};
-    int status = EXPORT_BAD_INPUT;
-    if (input == nullptr || ferror(stdin)) {
-        snprintf(error.message, sizeof error.message, input == nullptr ? "out of memory" : "cannot read standard input");
-        status = EXPORT_SYSTEM_ERROR;
-    } else if (size <= kMaxInput) {
-        status = ExportText(input, size, static_cast<ExportFormat>(format), stdout, &error);
+    if (options.help) {
+        fputs(kExportUsage, stdout);
+        fputs(kExportHelpText, stdout);
+        return End(EXPORT_OK);
     }
+    if (options.version) {
+        fprintf(stdout, "kelvorn-export, JSON schema %d\n", kSchemaVersion);
+        return End(EXPORT_OK);
+    }
+    ExportError error = {0, ""};
+    int status = EXPORT_SYSTEM_ERROR;
+    size_t size = 0;
+    char* input = static_cast<char*>(malloc(kMaxInput + 1));
+    if (input == nullptr)
+        snprintf(error.message, sizeof error.message, "out of memory");
+    else
+        status = ReadInput(options, input, &size, &error);
+    if (status == EXPORT_OK)
+        status = WriteDocument(options, input, size, &error);
     free(input);
-    // The line number is left out where it is 0.
-    if (status != EXPORT_OK)
-        fprintf(stderr, error.line > 0 ? "kelvorn-export: line %d: %s\n" : "kelvorn-export: %.0d%s\n", error.line,
-                error.message);
+    if (status != EXPORT_OK && error.line > 0)
+        fprintf(stderr, "kelvorn-export: line %d: %s\n", error.line, error.message);
+    else if (status != EXPORT_OK)
+        fprintf(stderr, "kelvorn-export: %s\n", error.message);
     return End(status);
 }

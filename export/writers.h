@@ -7,13 +7,15 @@
 
 #include "export/document.h"
 
-enum : int { kSchemaVersion = 1 };
+// The version of the JSON document's layout: 2 since the 32-bit counters are
+// the counts the driver meant.
+enum : int { kSchemaVersion = 2 };
 
 void WriteJson(const ExportDocument& doc, FILE* out);
 void WritePrometheus(const ExportDocument& doc, FILE* out);
 void WriteSvg(const ExportDocument& doc, FILE* out);
 
-// Whether the document holds a per-tone data set to draw.
+// Whether the document holds a per-tone data set with a tone in it to draw.
 bool HasToneSets(const ExportDocument& doc);
 
 // kelvorn prints infinity and NaN as letters ("inf", "-nan").
@@ -21,5 +23,16 @@ inline bool IsFiniteFigure(const TextSpan& figure)
 {
     return figure.size > 0 && figure.at[figure.size - 1] >= '0' && figure.at[figure.size - 1] <= '9';
 }
+
+// Room for the digits of any figure ExactFigure writes, and a NUL.
+enum : int { kExactDigits = 16 };
+
+// A figure as the count the driver meant. kelvorn prints the 32-bit counters
+// with "%d", so the negative v it printed for one stands for v + 2^32, which
+// is written to `digits`; every other figure is the text kelvorn printed.
+TextSpan ExactFigure(const TextSpan& printed, ValueType type, char (&digits)[kExactDigits]);
+
+// The whole number a figure of digits (and a sign) stands for.
+long long FigureValue(const TextSpan& figure);
 
 #endif

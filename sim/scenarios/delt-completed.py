@@ -1,29 +1,43 @@
 #!/usr/bin/env python3
-"""Writes delt-completed.scenario: the line test's results on an ADSL2+ loop.
+"""Writes the line test's results on an ADSL2+ loop as a scenario.
 
-A 1.8 km loop of 0.4 mm cable, downstream on tones 33 to 511 (4.3125 kHz
-apart, up to 2.2 MHz), with crosstalk from neighbouring lines and three AM
-broadcast stations. The figures follow a simple loop model, so that the
-curves have the usual shapes: SNR falls from about 50 dB near the upstream
-band to nothing around 1.6 MHz, bits follow SNR, gains are fine gains around
-512 (0 dB) on the tones that carry bits.
+Downstream on tones 33 to 511 (4.3125 kHz apart, up to 2.2 MHz), with
+crosstalk from neighbouring lines and three AM broadcast stations. The
+figures follow a simple loop model, so that the curves have the usual
+shapes. Two loops of 0.4 mm cable:
+
+- long (the default), 1.8 km: SNR falls from about 50 dB near the upstream
+  band to nothing around 1.6 MHz, bits follow SNR, gains are fine gains
+  around 512 (0 dB) on the tones that carry bits;
+- short, 300 m behind a modem with a cleaner receiver: SNR near 60 dB over
+  most of the band, 15 bits on nearly every downstream tone, fewer beside
+  the AM stations.
 
     sim/scenarios/delt-completed.py > sim/scenarios/delt-completed.scenario
+    sim/scenarios/delt-completed.py short > sim/scenarios/delt-completed-short.scenario
 """
 import cmath
 import math
 import random
+import sys
 
 TONES = 512
 TONE_SPACING_HZ = 4312.5
 FIRST_DOWNSTREAM_TONE = 33
-LOOP_KM = 1.8
+# name: length, what the receiver's own noise allows (dB), scenario title
+LOOPS = {
+    "long": (1.8, 50.5, "a 1.8 km ADSL2+ loop of 0.4 mm cable"),
+    "short": (0.3, 60.0, "a 300 m ADSL2+ loop of 0.4 mm cable"),
+}
+LOOP_NAME = sys.argv[1] if len(sys.argv) > 1 else "long"
+if LOOP_NAME not in LOOPS:
+    sys.exit("usage: delt-completed.py [%s]" % "|".join(LOOPS))
+LOOP_KM, SNR_CEILING_DB, LOOP_TITLE = LOOPS[LOOP_NAME]
 CABLE_DB_PER_KM_AT_1MHZ = 38.0  # 0.4 mm, rising with the square root of frequency
 PROPAGATION_M_PER_S = 1.95e8
 TX_PSD_DBM_HZ = -40.3
 BACKGROUND_NOISE_DBM_HZ = -140.0
 AM_STATIONS_HZ = (693e3, 909e3, 1215e3)
-SNR_CEILING_DB = 50.5  # what the receiver's own noise allows
 SNR_GAP_DB = 11.55  # 9.75 dB gap + 6 dB margin - 4.2 dB coding gain
 MAX_BITS = 15
 
@@ -80,8 +94,9 @@ def main():
         hlin += [str(round(h.real * 2 ** 30 / scale)), str(round(h.imag * 2 ** 30 / scale))]
 
     lines = [
-        "# The line test has completed on a 1.8 km ADSL2+ loop of 0.4 mm cable.",
-        "# Written by delt-completed.py; run it again rather than editing.",
+        "# The line test has completed on %s." % LOOP_TITLE,
+        "# Written by delt-completed.py%s; run it again rather than editing."
+        % ("" if LOOP_NAME == "long" else " " + LOOP_NAME),
         "uptime 7312",
         "",
         "reply GET_STATE",

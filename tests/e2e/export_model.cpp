@@ -120,19 +120,7 @@ json Decimal(float value, int decimals)
 }
 
 // Driver texts come back as JSON strings; bytes above 0x7F as Latin-1.
-json Latin1(const std::string& text)
-{
-    std::string utf8;
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return utf8;
-}
+json Latin1(const std::string& text) { return Latin1ToUtf8(text); }
 
 json Pair(json down, json up) { return json{{"down", down}, {"up", up}}; }
 
@@ -156,11 +144,11 @@ json StateSummary(Records* r, const std::string& option)
     return state;
 }
 
-// The showtime rows: name, kind (i32, u16, f32 with 1 or 4 decimals),
-// downstream and upstream offsets.
+// The showtime rows: name, kind (i32, u32 counter, u16, f32 with 1 or 4
+// decimals), downstream and upstream offsets.
 struct Row {
     const char* name;
-    char kind;  // 'i' 32-bit integer, 'u' unsigned 16-bit, '1' and '4' floats
+    char kind;  // 'i' 32-bit integer, 'c' 32-bit counter, 'u' unsigned 16-bit, '1' and '4' floats
     size_t down, up;
 };
 
@@ -169,14 +157,14 @@ const Row kRows[] = {
     {"power_dbm", '1', 52, 48},             {"max_rate_kbps", 'i', 68, 64},
     {"rate_kbps", 'i', 60, 56},             {"interleave_depth", 'u', 92, 80},
     {"framing_r", 'u', 86, 74},             {"framing_symbols_per_codeword", '4', 88, 76},
-    {"framing_msgc", 'u', 84, 72},          {"rs_codewords", 'i', 100, 96},
+    {"framing_msgc", 'u', 84, 72},          {"rs_codewords", 'c', 100, 96},
     {"rs_corrected_codewords", 'u', 106, 104}, {"rs_uncorrectable_codewords", 'u', 110, 108},
-    {"hec_errors", 'i', 132, 128},          {"ocd", 'i', 140, 136},
-    {"lcd", 'i', 148, 144},                 {"cells", 'i', 156, 152},
-    {"dropped_cells", 'i', 164, 0},         {"bit_errors", 'i', 172, 168},
-    {"errored_seconds", 'i', 180, 176},     {"severely_errored_seconds", 'i', 188, 184},
-    {"unavailable_seconds", 'i', 196, 192}, {"crc_errors", 'i', 116, 112},
-    {"fec_errors", 'i', 124, 120},
+    {"hec_errors", 'c', 132, 128},          {"ocd", 'c', 140, 136},
+    {"lcd", 'c', 148, 144},                 {"cells", 'c', 156, 152},
+    {"dropped_cells", 'c', 164, 0},         {"bit_errors", 'c', 172, 168},
+    {"errored_seconds", 'c', 180, 176},     {"severely_errored_seconds", 'c', 188, 184},
+    {"unavailable_seconds", 'c', 196, 192}, {"crc_errors", 'c', 116, 112},
+    {"fec_errors", 'c', 124, 120},
 };
 
 json Figure(Records* r, char kind, size_t offset)
@@ -184,6 +172,8 @@ json Figure(Records* r, char kind, size_t offset)
     const char* const record = "GET_LINE_INFO";
     if (kind == 'i')
         return r->I32(record, offset);
+    if (kind == 'c')
+        return r->Unsigned(record, offset, 4);
     if (kind == 'u')
         return r->U16(record, offset);
     return Decimal(r->F32(record, offset), kind - '0');
@@ -225,9 +215,13 @@ json LineDetail(Records* r, const std::string& option)
 json Block(Records* r, size_t offset, long long elapsed)
 {
     const char* const record = "GET_ERR_HISTORY";
-    return {{"elapsed_seconds", elapsed},        {"sf", r->I32(record, offset + 16)},
-            {"crc_errors", r->I32(record, offset + 8)}, {"los", r->I32(record, offset + 4)},
-            {"lof", r->I32(record, offset + 0)}, {"errored_seconds", r->I32(record, offset + 12)}};
+    // The counters are unsigned 32-bit counts.
+    return {{"elapsed_seconds", elapsed},
+            {"sf", r->Unsigned(record, offset + 16, 4)},
+            {"crc_errors", r->Unsigned(record, offset + 8, 4)},
+            {"los", r->Unsigned(record, offset + 4, 4)},
+            {"lof", r->Unsigned(record, offset + 0, 4)},
+            {"errored_seconds", r->Unsigned(record, offset + 12, 4)}};
 }
 
 json History(Records* r)
@@ -288,6 +282,24 @@ void DeltDataSet(Records* r, const std::string& name, json* delt)
     }
 }
 
+// Hlog of each tone from the pairs and the scale as printed, to a tenth of a
+// dB; null for the pair 0,0, and for all of it without the pairs or the
+// scale.
+json HlogDb(const json& delt)
+{
+    if (!delt["hlin"].is_array() || !delt["hlin_scale"].is_number())
+        return nullptr;
+    json values = json::array();
+    for (const json& pair : delt["hlin"]) {
+        long double db;
+        if (ModelHlogDb(delt["hlin_scale"].get<long>(), pair[0].get<long>(), pair[1].get<long>(), &db))
+            values.push_back(static_cast<double>(roundl(10 * db)) / 10);
+        else
+            values.push_back(nullptr);
+    }
+    return values;
+}
+
 // The command table's rows: a word that names a command starts the next one
 // unless it is an option word of the current command.
 const std::map<std::string, std::vector<std::string>> kOptions = {
@@ -341,9 +353,9 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
     if (!ReadRecords(scenario, bigEndian, &records) || records.scenario->garbage)
         return false;
     static const char* const kDeltSets[] = {"actpsd", "actatp", "hlinscale", "hlin", "qln", "snr", "bits", "gains"};
-    static const char* const kDeltNames[] = {"actpsd_dbm_per_hz", "actatp_dbm", "hlin_scale", "hlin",
+    static const char* const kDeltNames[] = {"actpsd_dbm_per_hz", "actatp_dbm", "hlin_scale", "hlin", "hlog_db",
                                              "qln_dbm_per_hz", "snr_db", "bits", "gains"};
-    json doc = {{"schema", 1}};
+    json doc = {{"schema", 2}};
     for (const Command& command : SplitCommands(args)) {
         const std::string option = command.option.empty() ? "" : command.option[0];
         if (command.name == "info") {
@@ -376,7 +388,19 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
                 doc["versions"]["driver"] = Latin1(records.Text("GET_DRV_VERSION", 0, 9));
         }
     }
+    if (doc.contains("delt"))
+        doc["delt"]["hlog_db"] = HlogDb(doc["delt"]);
     *document = doc;
+    return true;
+}
+
+bool ModelHlogDb(long scale, long a, long b, long double* db)
+{
+    long double re = scale / 32768.0L * a / 32768.0L;
+    long double im = scale / 32768.0L * b / 32768.0L;
+    if (re * re + im * im == 0)
+        return false;
+    *db = 10 * log10l(re * re + im * im);
     return true;
 }
 
@@ -394,4 +418,18 @@ void TakeUnknownFigures(const std::string& scenario, const json& actual, json* e
     }
     if (seen.contains("intervals") && !seen["intervals"].empty() && !history["intervals"].empty())
         history["intervals"][0]["elapsed_seconds"] = seen["intervals"][0]["elapsed_seconds"];
+}
+
+std::string Latin1ToUtf8(const std::string& text)
+{
+    std::string utf8;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
 }

@@ -19,4 +19,12 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
 // scenario sets none) are taken from `actual`.
 void TakeUnknownFigures(const std::string& scenario, const nlohmann::json& actual, nlohmann::json* expected);
 
+// A driver's text as kelvorn-export gives it: its bytes above 0x7F taken
+// as Latin-1, in UTF-8.
+std::string Latin1ToUtf8(const std::string& text);
+
+// Hlog of one tone in dB from HLINSC and the tone's pair, in the G.997.1
+// form HLIN = (HLINSC / 2^15) (a + jb) / 2^15; false for the pair 0,0.
+bool ModelHlogDb(long scale, long a, long b, long double* db);
+
 #endif

@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include <unistd.h>
 
 #include "export_model.h"
 #include "harness.h"
+#include "svg_reader.h"
 
 namespace {
 
@@ -93,32 +97,198 @@ TEST(ExportFormats, MetricsPassPromtool)
     }
 }
 
+// A completed line test's HLIN as the scenario puts it into the driver's
+// records: HLINSC and a pair a tone.
+struct ScenarioHlin {
+    long scale = -1;
+    std::vector<std::array<long, 2>> pairs;
+};
+
+ScenarioHlin ReadScenarioHlin(const std::string& scenario)
+{
+    ScenarioHlin hlin;
+    json records;
+    EXPECT_TRUE(ExpectedDocument(scenario, {"delt", "--show"}, TargetIsBigEndian(), &records));
+    const json& delt = records["delt"];
+    hlin.scale = delt["hlin_scale"].get<long>();
+    for (const json& pair : delt["hlin"])
+        hlin.pairs.push_back({pair[0].get<long>(), pair[1].get<long>()});
+    return hlin;
+}
+
+bool ExpectedHlog(const ScenarioHlin& hlin, int tone, long double* db)
+{
+    return ModelHlogDb(hlin.scale, hlin.pairs[tone][0], hlin.pairs[tone][1], db);
+}
+
+const char* const kCompletedTests[] = {"delt-completed.scenario", "delt-completed-short.scenario"};
+
+// The width of a PNG, from its header.
+unsigned PngWidth(const std::string& png)
+{
+    if (png.size() < 24 || png.substr(0, 8) != "\x89PNG\r\n\x1a\n")
+        return 0;
+    unsigned width = 0;
+    for (int i = 16; i < 20; ++i)
+        width = width << 8 | static_cast<unsigned char>(png[i]);
+    return width;
+}
+
+// The pictures of both completed tests: well-formed, rendered at the two
+// widths they are meant for, and scaled by their viewBox.
 TEST(ExportFormats, PicturesAreWellFormedAndRender)
 {
-    for (const std::string& name : {"delt-completed.scenario", "delt-running.scenario"}) {
+    for (const char* name : kCompletedTests) {
         SCOPED_TRACE(name);
         std::string output = KelvornOutput(ReadFile(ScenarioDir() + "/" + name), {"delt", "--show"});
         ToolRun exported = RunExport(output, {"--format", "svg"});
         ASSERT_EQ(exported.status, 0) << exported.err;
         EXPECT_EQ(HostTool("xmllint --noout FILE", exported.out, ".svg"), 0);
-        std::string png = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test-" +
-                          std::to_string(getpid()) + ".png";
-        EXPECT_EQ(HostTool("rsvg-convert -o " + png + " FILE", exported.out, ".svg"), 0);
-        std::string image = ReadFile(png);
-        remove(png.c_str());
-        EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1a\n");
-        EXPECT_GT(image.size(), 4000u) << "five panels of curves, axes and labels";
+        for (unsigned width : {800u, 1600u}) {
+            std::string png = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/kelvorn-export-test-" +
+                              std::to_string(getpid()) + ".png";
+            std::string command = "rsvg-convert -w " + std::to_string(width) + " -o " + png + " FILE";
+            EXPECT_EQ(HostTool(command, exported.out, ".svg"), 0);
+            std::string image = ReadFile(png);
+            remove(png.c_str());
+            EXPECT_EQ(PngWidth(image), width);
+            EXPECT_GT(image.size(), 20000u) << "five panels of curves, axes and labels";
+        }
+        std::vector<SvgElement> picture = ReadSvg(exported.out);
+        ASSERT_FALSE(picture.empty());
+        std::map<std::string, std::string>& root = picture[0].attributes;
+        EXPECT_EQ(root["viewBox"], "0 0 " + root["width"] + " " + root["height"]);
     }
 }
 
-TEST(ExportFormats, ShowtimeScenarioHasNoPicture)
+// Every panel of a completed test on the fixed range of its quantity,
+// labelled at round values, against tones and kHz.
+TEST(ExportFormats, PictureAxesAtRoundValues)
 {
-    std::string output = KelvornOutput(ReadFile(ScenarioDir() + "/showtime-fast.scenario"), {"info", "--stats"});
-    ExpectRun(RunExport(output, {"--format", "svg"}),
-              {"", "kelvorn-export: expected a per-tone data set of kelvorn delt --show to draw\n", 2, {}});
+    const struct {
+        const char* panel;
+        std::vector<double> labels;
+    } panels[] = {
+        {"hlog", {-80, -60, -40, -20, 0}},         {"qln", {-140, -120, -100, -80, -60, -40}},
+        {"snr", {-20, 0, 20, 40, 60, 80}},         {"bits", {0, 5, 10, 15}},
+        {"gains", {-10, -5, 0}},
+    };
+    for (const char* name : kCompletedTests) {
+        SCOPED_TRACE(name);
+        std::string output = KelvornOutput(ReadFile(ScenarioDir() + "/" + name), {"delt", "--show"});
+        ToolRun exported = RunExport(output, {"--format", "svg"});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        std::vector<SvgElement> picture = ReadSvg(exported.out);
+        for (const auto& panel : panels) {
+            SCOPED_TRACE(panel.panel);
+            EXPECT_EQ(LabelValues(AxisLabels(picture, panel.panel, "y")), panel.labels);
+            EXPECT_EQ(LabelValues(AxisLabels(picture, panel.panel, "tone")),
+                      std::vector<double>({0, 100, 200, 300, 400, 500}));
+            std::vector<AxisLabel> khz = AxisLabels(picture, panel.panel, "khz");
+            EXPECT_EQ(LabelValues(khz), std::vector<double>({0, 500, 1000, 1500, 2000}));
+            PanelScale scale = ScaleOf(picture, panel.panel);
+            for (const AxisLabel& label : khz)
+                EXPECT_NEAR(ToneAt(scale, label.at), label.value / 4.3125, 0.05) << label.value << " kHz";
+        }
+    }
 }
 
-const char kUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg] < kelvorn-output\n";
+// The Hlog curve is the channel worked out from the scenario's own HLIN and
+// HLINSC: a point for every tone with a value, none for the pairs 0,0, and
+// the tones beyond the range at its edge, counted on the panel.
+TEST(ExportFormats, PictureDrawsHlog)
+{
+    for (const char* name : kCompletedTests) {
+        SCOPED_TRACE(name);
+        std::string scenario = ReadFile(ScenarioDir() + "/" + name);
+        ScenarioHlin hlin = ReadScenarioHlin(scenario);
+        ASSERT_GT(hlin.scale, 0);
+        ASSERT_EQ(hlin.pairs.size(), 512u);
+        ToolRun exported = RunExport(KelvornOutput(scenario, {"delt", "--show"}), {"--format", "svg"});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        std::vector<SvgElement> picture = ReadSvg(exported.out);
+        PanelScale scale = ScaleOf(picture, "hlog");
+        std::map<int, double> drawn;
+        for (const auto& subpath : PathPoints(DataPath(picture, "hlog"))) {
+            for (const SvgPoint& point : subpath)
+                drawn[static_cast<int>(lround(ToneAt(scale, point.x)))] = ValueAt(scale, point.y);
+        }
+        int below = 0;
+        for (int tone = 0; tone < 512; ++tone) {
+            long double db;
+            if (!ExpectedHlog(hlin, tone, &db)) {
+                EXPECT_EQ(drawn.count(tone), 0u) << "tone " << tone << " has no value";
+                continue;
+            }
+            if (db < -96.3L) {
+                db = -96.3L;
+                ++below;
+            }
+            ASSERT_EQ(drawn.count(tone), 1u) << "tone " << tone;
+            EXPECT_NEAR(drawn[tone], static_cast<double>(db), 0.1 / scale.unitsPerValue) << "tone " << tone;
+        }
+        std::string note = "drawn at the edge: " + std::to_string(below) + " tones below -96.3 dB";
+        EXPECT_EQ(PanelNote(picture, "hlog"), below == 0 ? "" : note);
+    }
+}
+
+// hlog_db beside the pairs: Hlog of every tone of both completed tests,
+// worked out from the scenario's own HLIN and HLINSC, to a tenth of a dB,
+// and null for the pairs 0,0.
+TEST(ExportRoundTrip, HlogOfCompletedTests)
+{
+    for (const char* name : kCompletedTests) {
+        SCOPED_TRACE(name);
+        std::string scenario = ReadFile(ScenarioDir() + "/" + name);
+        ScenarioHlin hlin = ReadScenarioHlin(scenario);
+        ASSERT_EQ(hlin.pairs.size(), 512u);
+        ToolRun exported = RunExport(KelvornOutput(scenario, {"delt", "--show"}), {});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        const json hlog = json::parse(exported.out)["delt"]["hlog_db"];
+        ASSERT_EQ(hlog.size(), 512u);
+        int without = 0;
+        for (int tone = 0; tone < 512; ++tone) {
+            long double db;
+            if (!ExpectedHlog(hlin, tone, &db)) {
+                EXPECT_TRUE(hlog[tone].is_null()) << "tone " << tone;
+                ++without;
+                continue;
+            }
+            ASSERT_TRUE(hlog[tone].is_number()) << "tone " << tone;
+            double value = hlog[tone].get<double>();
+            EXPECT_LE(fabsl(value - db), 0.05L + 1e-9L) << "tone " << tone << ": " << static_cast<double>(db);
+            EXPECT_NEAR(value * 10, round(value * 10), 1e-6) << "tone " << tone << ": one decimal";
+        }
+        // Both loops start downstream at tone 33.
+        EXPECT_EQ(without, 33);
+    }
+}
+
+// A test not started and one still running leave the driver's data sets
+// empty: there is nothing to draw, and kelvorn-export says so.
+TEST(ExportFormats, NoPictureWithoutPerToneValues)
+{
+    const std::string refused =
+        "kelvorn-export: expected per-tone values of kelvorn delt --show to draw (a test not started or still "
+        "running has none)\n";
+    const struct {
+        const char* scenario;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"delt-not-started.scenario", {"delt", "--show"}},
+        {"delt-running.scenario", {"delt", "--show"}},
+        {"delt-running.scenario", {"delt", "--status", "delt", "--show"}},
+        {"showtime-fast.scenario", {"info", "--stats"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scenario) + Words(c.args));
+        std::string output = KelvornOutput(ReadFile(ScenarioDir() + "/" + c.scenario), c.args);
+        ExpectRun(RunExport(output, {"--format", "svg"}), {"", refused, 2, {}});
+    }
+}
+
+const char kUsage[] =
+    "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n";
 
 TEST(ExportCommandLine, UsageAndStatuses)
 {
@@ -127,12 +297,11 @@ TEST(ExportCommandLine, UsageAndStatuses)
         std::string input;
         Expected expected;
     } cases[] = {
-        {{"--help"}, "", {kUsage, "", 0, {}}},
         {{"--format"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
         {{"--format", "xml"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
         {{"--format", "json", "--format", "svg"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
         {{"json"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
-        {{"--format", "json"}, "DELT: Running.\n", {"{\n  \"schema\": 1,\n  \"delt_status\": \"running\"\n}\n", "", 0, {}}},
+        {{"--format", "json"}, "DELT: Running.\n", {"{\n  \"schema\": 2,\n  \"delt_status\": \"running\"\n}\n", "", 0, {}}},
         {{}, "", {"", "kelvorn-export: line 1: expected the first line of a kelvorn report, but the input ends here\n", 2, {}}},
         {{"--format", "prometheus"}, "DELT: Running.\nbogus\n",
          {"", "kelvorn-export: line 2: expected the first line of a kelvorn report\n", 2, {}}},

@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -86,15 +88,32 @@ void BuildCommand(const std::vector<std::string>& args, const std::string& scena
     std::vector<std::string> simEnv = {"LD_PRELOAD=" + Env("KELVORN_SIM"), "KELVORN_SIM_LOG=" + logPath};
     if (options.withScenario)
         simEnv.push_back("KELVORN_SIM_SCENARIO=" + scenarioPath);
-    // kelvorn-export talks to no device.
-    if (options.exportTool)
+    // kelvorn-export talks to no device; the kelvorn it runs does.
+    if (options.exportTool && !options.exportRunsKelvorn)
         simEnv.clear();
     std::string program = Env(options.exportTool ? "KELVORN_EXPORT_BIN" : "KELVORN_BIN");
+    if (!options.program.empty())
+        program = options.program;
     std::vector<std::string> emulator = SplitWords(Env("KELVORN_EMULATOR"));
 
     for (char** e = environ; *e != nullptr; ++e) {
         if (strncmp(*e, "LD_PRELOAD=", 11) != 0 && strncmp(*e, "KELVORN_SIM_", 12) != 0)
             envp->push_back(*e);
+    }
+    for (const std::string& variable : options.environment) {
+        std::string name = variable.substr(0, variable.find('=') + 1);
+        envp->erase(std::remove_if(envp->begin(), envp->end(),
+                                   [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; }),
+                    envp->end());
+        envp->push_back(variable);
+    }
+    if (options.exportRunsKelvorn && !emulator.empty()) {
+        // The guest's environment reaches the kelvorn of PlaceKelvorn, which
+        // preloads the simulator into the guest it starts; in the host
+        // script's own environment LD_PRELOAD would name a guest library.
+        simEnv.erase(simEnv.begin());
+        envp->insert(envp->end(), simEnv.begin(), simEnv.end());
+        simEnv.clear();
     }
     if (emulator.empty()) {
         // A wrapper such as valgrind runs the tool natively and passes the
@@ -270,10 +289,13 @@ ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
         terminal = OpenHungUpTerminal();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    std::string stdinPath = options.exportTool ? inputPath : "/dev/null";
+    if (!options.stdinPath.empty())
+        stdinPath = options.stdinPath;
     if (options.closeStdin)
         posix_spawn_file_actions_addclose(&actions, 0);
     else
-        posix_spawn_file_actions_addopen(&actions, 0, options.exportTool ? inputPath.c_str() : "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
     if (options.closeStdout)
         posix_spawn_file_actions_addclose(&actions, 1);
     else if (terminal >= 0)
@@ -288,8 +310,20 @@ ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
     if (terminal >= 0)
         posix_spawn_file_actions_addclose(&actions, terminal);
 
+    // A file size limit reaches the child through its parent; a write past
+    // it must fail, not kill.
+    rlimit oldLimit;
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    if (options.fileSizeLimit >= 0) {
+        rlimit limit = oldLimit;
+        limit.rlim_cur = static_cast<rlim_t>(options.fileSizeLimit);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
     pid_t pid;
     int spawned = posix_spawnp(&pid, argvC[0], &actions, nullptr, argvC.data(), envpC.data());
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    signal(SIGXFSZ, oldHandler);
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
@@ -326,6 +360,60 @@ ToolRun RunExport(const std::string& input, const std::vector<std::string>& args
     options.exportTool = true;
     options.input = input;
     return RunTool(args, options);
+}
+
+ToolRun RunExportOfKelvorn(const std::string& scenario, const std::vector<std::string>& args, RunOptions options)
+{
+    options.exportTool = true;
+    options.exportRunsKelvorn = true;
+    options.scenario = scenario;
+    if (options.program.empty())
+        options.program = ExportBesideKelvorn();
+    return RunTool(args, options);
+}
+
+std::string NewTempFolder(const std::string& name)
+{
+    std::string folder = TempDir() + "/" + name;
+    if (mkdir(folder.c_str(), 0755) != 0)
+        throw std::runtime_error("cannot make " + folder);
+    return folder;
+}
+
+std::string CopyExport(const std::string& folder)
+{
+    std::string copy = folder + "/kelvorn-export";
+    WriteFile(copy, ReadFile(Env("KELVORN_EXPORT_BIN")));
+    chmod(copy.c_str(), 0755);
+    return copy;
+}
+
+void PlaceKelvorn(const std::string& folder)
+{
+    std::string path = folder + "/kelvorn";
+    if (!TargetIsEmulated()) {
+        if (symlink(Env("KELVORN_BIN").c_str(), path.c_str()) != 0)
+            throw std::runtime_error("cannot link " + path);
+        return;
+    }
+    // The emulator is found on the PATH of the tests, whatever PATH the run
+    // gives kelvorn-export.
+    WriteFile(path, "#!/bin/sh\nPATH='" + Env("PATH") + "'\nexec " + Env("KELVORN_EMULATOR") + " -E LD_PRELOAD=" + Env("KELVORN_SIM") + " " +
+                        Env("KELVORN_BIN") + " \"$@\"\n");
+    chmod(path.c_str(), 0755);
+}
+
+std::string ExportBesideKelvorn()
+{
+    if (!TargetIsEmulated())
+        return Env("KELVORN_EXPORT_BIN");
+    static std::string copy;
+    if (copy.empty()) {
+        std::string folder = NewTempFolder("beside-kelvorn");
+        PlaceKelvorn(folder);
+        copy = CopyExport(folder);
+    }
+    return copy;
 }
 
 void ExpectRun(const ToolRun& run, const Expected& expected)

@@ -45,12 +45,38 @@ struct RunOptions {
     // or 2): a random driver text with a line end in it makes the output
     // ambiguous.
     bool readBack = true;
+    // kelvorn-export runs kelvorn itself (after "--"): the simulator's
+    // variables reach kelvorn through it.
+    bool exportRunsKelvorn = false;
+    // A kelvorn-export other than the build's (a copy in another folder).
+    std::string program;
+    // Variables set for the run ("NAME=VALUE"), over the inherited ones.
+    std::vector<std::string> environment;
+    // What standard input reads instead of `input` (for example a folder).
+    std::string stdinPath;
+    // The largest file the run may write, in bytes; -1 for no limit.
+    long fileSizeLimit = -1;
 };
 
 ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options);
 ToolRun RunTool(const std::string& scenario, const std::vector<std::string>& args);
 // kelvorn-export with `input` on its standard input.
 ToolRun RunExport(const std::string& input, const std::vector<std::string>& args);
+// kelvorn-export running kelvorn with the words after "--" against the
+// driver of `scenario`.
+ToolRun RunExportOfKelvorn(const std::string& scenario, const std::vector<std::string>& args,
+                           RunOptions options = RunOptions());
+
+// Puts a `kelvorn` into `folder` that runs the build's kelvorn (under the
+// emulator where there is one), as an installed one would be found.
+void PlaceKelvorn(const std::string& folder);
+// A kelvorn-export that finds the build's kelvorn beside itself: the build's
+// own, or under an emulator a copy beside a `kelvorn` of PlaceKelvorn.
+std::string ExportBesideKelvorn();
+// A new empty folder in the run's temporary folder.
+std::string NewTempFolder(const std::string& name);
+// Copies the build's kelvorn-export into `folder`; returns the copy's path.
+std::string CopyExport(const std::string& folder);
 
 // The target's byte order, for the few cases that depend on it.
 bool TargetIsBigEndian();

@@ -32,6 +32,7 @@ TEST(ReadyScenarios, LineTestStates)
     } cases[] = {
         {"delt-running.scenario", "DELT: Running.\n"},
         {"delt-completed.scenario", "DELT: Completed.\n"},
+        {"delt-completed-short.scenario", "DELT: Completed.\n"},
         {"delt-not-started.scenario", "ERROR!You must starting DELT test first.\n "},
     };
     for (const auto& c : cases) {
@@ -41,26 +42,29 @@ TEST(ReadyScenarios, LineTestStates)
     }
 }
 
-// The completed test holds every tone of every per-tone data set.
+// A completed test holds every tone of every per-tone data set.
 TEST(ReadyScenarios, CompletedLineTestHasAllTones)
 {
-    ToolRun run = RunTool(ReadFile(ScenarioDir() + "/delt-completed.scenario"), {"delt", "--show"});
-    EXPECT_EQ(run.status, 0);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(run.out.substr(start, end - start));
-    ASSERT_EQ(lines.size(), 6u) << run.out.substr(0, 300);
-    EXPECT_EQ(lines[0].rfind("ACTPSDds=", 0), 0u);
-    const struct {
-        const char* label;
-        long values;
-    } perTone[] = {{"HLINpsds=", 1024}, {"QLNpsds=", 512}, {"SNRpsds=", 512}, {"BITSpsds=", 512}, {"GAINSpsds=", 512}};
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(perTone[i].label);
-        const std::string& line = lines[i + 1];
-        EXPECT_EQ(line.rfind(perTone[i].label, 0), 0u);
-        EXPECT_EQ(std::count(line.begin(), line.end(), ',') + 1, perTone[i].values);
+    for (const char* name : {"delt-completed.scenario", "delt-completed-short.scenario"}) {
+        SCOPED_TRACE(name);
+        ToolRun run = RunTool(ReadFile(ScenarioDir() + "/" + name), {"delt", "--show"});
+        EXPECT_EQ(run.status, 0);
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(run.out.substr(start, end - start));
+        ASSERT_EQ(lines.size(), 6u) << run.out.substr(0, 300);
+        EXPECT_EQ(lines[0].rfind("ACTPSDds=", 0), 0u);
+        const struct {
+            const char* label;
+            long values;
+        } perTone[] = {{"HLINpsds=", 1024}, {"QLNpsds=", 512}, {"SNRpsds=", 512}, {"BITSpsds=", 512}, {"GAINSpsds=", 512}};
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(perTone[i].label);
+            const std::string& line = lines[i + 1];
+            EXPECT_EQ(line.rfind(perTone[i].label, 0), 0u);
+            EXPECT_EQ(std::count(line.begin(), line.end(), ',') + 1, perTone[i].values);
+        }
     }
 }
 

@@ -108,13 +108,30 @@ TEST(BadInput, RowPrintedTwiceWithOtherValues)
     EXPECT_EQ(exported.message, "expected the values printed before for the same field");
 }
 
-TEST(BadInput, PictureNeedsAPerToneDataSet)
+// No per-tone value, no picture: a dump without a per-tone data set, or
+// one whose data sets hold no tone, as the driver gives them before a test
+// has run and while it runs.
+TEST(BadInput, PictureNeedsAPerToneValue)
 {
-    Exported exported = Export("ACTPSDds=-40,ACTPSDus=12,\n", FORMAT_SVG);
-    EXPECT_EQ(exported.status, EXPORT_BAD_INPUT);
-    EXPECT_EQ(exported.out, "");
-    EXPECT_EQ(exported.line, 0);
-    EXPECT_EQ(exported.message, "expected a per-tone data set of kelvorn delt --show to draw");
+    const char* texts[] = {
+        "ACTPSDds=-40,ACTPSDus=12,\n",
+        "ACTPSDds=0,ACTPSDus=0,ACTATPds=0,ACTATPus=0,HLINSCds=0\nHLINpsds=\nQLNpsds=\nSNRpsds=\nBITSpsds=\n"
+        "GAINSpsds=\n",
+        "DELT: Running.\nSNRpsds=\n",
+        "kelvorn: ADSL driver and PHY status\nStatus: Idle\n\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        Exported exported = Export(text, FORMAT_SVG);
+        EXPECT_EQ(exported.status, EXPORT_BAD_INPUT);
+        EXPECT_EQ(exported.out, "");
+        EXPECT_EQ(exported.line, 0);
+        EXPECT_EQ(exported.message,
+                  "expected per-tone values of kelvorn delt --show to draw (a test not started or still running has "
+                  "none)");
+        // The same text is good data for the other formats.
+        EXPECT_EQ(Export(text, FORMAT_JSON).status, EXPORT_OK);
+    }
 }
 
 }  // namespace

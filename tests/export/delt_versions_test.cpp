@@ -30,6 +30,7 @@ TEST(Delt, FullDump)
     EXPECT_EQ(delt["actatp_dbm"], json({{"down", 19}, {"up", 12}}));
     EXPECT_EQ(delt["hlin_scale"], 1548);
     EXPECT_EQ(delt["hlin"], json({{3000, -1200}, {2995, -1197}, {INT32_MIN, INT32_MAX}}));
+    EXPECT_EQ(delt["hlog_db"], json({-46.6, -46.7, 72.8}));
     EXPECT_EQ(delt["qln_dbm_per_hz"], json({-140, -139, -138}));
     ASSERT_EQ(delt["snr_db"].size(), 512u);
     EXPECT_EQ(delt["snr_db"][511], 511);
@@ -59,8 +60,37 @@ TEST(Delt, DataSetsNamedAlone)
         json delt = ExportJson(c.text)["delt"];
         for (const auto& member : delt.items())
             EXPECT_EQ(member.value(), member.key() == c.member ? c.value : json(nullptr)) << member.key();
-        EXPECT_EQ(delt.size(), 8u);
+        EXPECT_EQ(delt.size(), 9u);
     }
+}
+
+// Hlog = 20 log10(HLINSC |a + jb| / 2^30), worked out by hand for each pair,
+// to a tenth of a dB; the pair 0,0 has none, and without both the pairs and
+// the scale there is no Hlog at all.
+TEST(Delt, HlogInDecibels)
+{
+    const struct {
+        std::string text;
+        json hlog;
+    } cases[] = {
+        {"HLINSCds=1548\nHLINpsds=3000,-1200,0,0,2995,-1197\n", {-46.6, nullptr, -46.7}},
+        // The scale dumped after the pairs.
+        {"HLINpsds=3000,-1200\nHLINSCds=1548\n", {-46.6}},
+        // |32767| is 2^15 less a little; 16384 is half of it, -6.02 dB;
+        // 1 under a scale of 2^15 is 2^-15, -90.31 dB.
+        {"HLINSCds=32768\nHLINpsds=32767,0,-16384,0,1,0,0,1\n", {0.0, -6.0, -90.3, -90.3}},
+        {"HLINSCds=0\nHLINpsds=3,4\n", {nullptr}},
+        {"HLINSCds=256\nHLINpsds=\n", json::array()},
+        {"HLINpsds=3,4\n", nullptr},
+        {"HLINSCds=256\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ExportJson(c.text)["delt"]["hlog_db"], c.hlog);
+    }
+    // A value just below 0 dB is written as 0.0, not -0.0.
+    std::string out = Export("HLINSCds=32768\nHLINpsds=32767,0\n").out;
+    EXPECT_NE(out.find("\"hlog_db\": [0.0]"), std::string::npos) << out;
 }
 
 TEST(Delt, Status)

@@ -15,7 +15,7 @@ json Pair(json down, json up) { return {{"down", down}, {"up", up}}; }
 TEST(InfoReports, StatsInShowtime)
 {
     json doc = ExportJson(ShowtimeSummary(1021, 17648) + ShowtimeDetail("ADSL2+") + HistoryReport(25, 1, 1, 2));
-    EXPECT_EQ(doc["schema"], 1);
+    EXPECT_EQ(doc["schema"], 2);
     EXPECT_EQ(doc["state"], json({{"status", "showtime"}, {"channel", "fast"}, {"rate_kbps", Pair(17648, 1021)}}));
 
     const json& line = doc["line"];
@@ -44,8 +44,8 @@ TEST(InfoReports, StatsInShowtime)
     EXPECT_EQ(line["severely_errored_seconds"], Pair(2, 0));
     EXPECT_EQ(line["unavailable_seconds"], Pair(21, 19));
     EXPECT_EQ(line["crc_errors"], Pair(3517, 57));
-    // A 32-bit counter beyond the int range shows as kelvorn printed it.
-    EXPECT_EQ(line["fec_errors"], Pair(0, -1));
+    // kelvorn printed the upstream FEC count 4294967295 with "%d", as -1.
+    EXPECT_EQ(line["fec_errors"], Pair(0, 4294967295u));
 
     const json& history = doc["history"];
     EXPECT_EQ(history["total"], json({{"elapsed_seconds", 90061}, {"sf", 1}, {"crc_errors", 2}, {"los", 3},

@@ -1,17 +1,57 @@
-// kelvorn-export's parser and writers on any text: the input's first byte
-// picks the output format, the bytes after it are what kelvorn printed.
+// kelvorn-export's parser and writers on any text, and its command line on
+// any words. The input's first byte picks what runs: with its top bit clear
+// it picks the output format and the bytes after it are what kelvorn
+// printed; with its top bit set the bytes after it are argument words, each
+// ended by a NUL, for the command line's parser and the search for kelvorn.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "export/command_line.h"
 #include "export/export.h"
+#include "export/streams.h"
+
+static void FuzzCommandLine(const uint8_t* data, size_t size)
+{
+    // The words in a heap copy of exactly their bytes, NUL-ended.
+    char* words = static_cast<char*>(malloc(size + 1));
+    memcpy(words, data, size);
+    words[size] = '\0';
+    static char name[] = "kelvorn-export";
+    std::vector<char*> argv = {name};
+    for (size_t at = 0; at < size; at += strlen(words + at) + 1)
+        argv.push_back(words + at);
+    int argc = static_cast<int>(argv.size());
+    argv.push_back(nullptr);
+    ExportOptions options;
+    bool parsed = ParseExportOptions(argc, argv.data(), &options);
+    // kelvorn's argument vector is the end of the vector: "--", at least one
+    // word, and the null pointer.
+    if (parsed && options.kelvornArgs != nullptr &&
+        (strcmp(options.kelvornArgs[0], "--") != 0 || options.kelvornArgs[1] == nullptr ||
+         argv[argc] != nullptr))
+        abort();
+    if (argc > 2) {
+        // The first two words as this program's path and as PATH; what is
+        // found is a folder and kelvorn's name, within the buffer.
+        char found[64];
+        if (FindKelvorn(argv[1], argv[2], found, sizeof found) && strstr(found, "/kelvorn") == nullptr)
+            abort();
+    }
+    free(words);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FILE* sink = fopen("/dev/null", "w");
     if (size == 0 || sink == nullptr)
         return 0;
+    if (data[0] & 0x80) {
+        FuzzCommandLine(data + 1, size - 1);
+        return 0;
+    }
     // A heap copy of exactly the text, so that a read past its end is caught.
     size_t length = size - 1;
     char* text = static_cast<char*>(malloc(length > 0 ? length : 1));

@@ -1,0 +1,86 @@
+#include "export/command_line.h"
+
+#include <cstring>
+
+#include "export/document.h"
+
+const char kExportUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n";
+
+const char kExportHelpText[] = "       kelvorn-export -h|--help|--version\n";
+
+// Indexed by ExportFormat.
+static const char kFormats[] = "json\0prometheus\0svg\0";
+static const int kFormatCount = 3;
+
+// Whether `word` is the option `name`, alone or as "name=VALUE".
+static bool IsOption(const char* word, const char* name)
+{
+    size_t length = strlen(name);
+    return strlen(word) >= length && memcmp(word, name, length) == 0 && (word[length] == '\0' || word[length] == '=');
+}
+
+// The value of the option `name` at argv[*at]: the rest of the word after
+// "name=", or else the next word, which it takes. Null when the value is
+// missing or empty.
+static const char* OptionValue(const char* name, int argc, char* const* argv, int* at)
+{
+    size_t length = strlen(name);
+    const char* word = argv[*at];
+    const char* value = nullptr;
+    if (word[length] == '=') {
+        value = word + length + 1;
+    } else if (word[length] == '\0' && *at + 1 < argc) {
+        *at += 1;
+        value = argv[*at];
+    }
+    if (value != nullptr && *value == '\0')
+        return nullptr;
+    return value;
+}
+
+// The ExportFormat of `name`, or -1.
+static int FormatNamed(const char* name)
+{
+    for (int format = 0; format < kFormatCount; ++format) {
+        if (strcmp(name, ChoiceAt(kFormats, format)) == 0)
+            return format;
+    }
+    return -1;
+}
+
+bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
+{
+    memset(options, 0, sizeof *options);
+    options->format = FORMAT_JSON;
+    bool formatGiven = false;
+    for (int at = 1; at < argc; ++at) {
+        const char* word = argv[at];
+        if (strcmp(word, "--") == 0) {
+            options->kelvornArgs = &argv[at];
+            return at + 1 < argc;
+        }
+        if (strcmp(word, "-h") == 0 || strcmp(word, "--help") == 0) {
+            options->help = true;
+        } else if (strcmp(word, "--version") == 0) {
+            options->version = true;
+        } else if (IsOption(word, "--format")) {
+            const char* name = OptionValue("--format", argc, argv, &at);
+            int format = -1;
+            if (name != nullptr)
+                format = FormatNamed(name);
+            if (formatGiven || format < 0)
+                return false;
+            options->format = static_cast<ExportFormat>(format);
+            formatGiven = true;
+        } else if (IsOption(word, "--output")) {
+            if (options->output != nullptr)
+                return false;
+            options->output = OptionValue("--output", argc, argv, &at);
+            if (options->output == nullptr)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,30 @@
+// kelvorn-export's command line:
+//   kelvorn-export [--format FORMAT] [--output FILE] [-- KELVORN-WORDS...]
+// with -h/--help and --version, and --format=FORMAT, --output=FILE.
+#ifndef KELVORN_EXPORT_COMMAND_LINE_H
+#define KELVORN_EXPORT_COMMAND_LINE_H
+
+#include "export/export.h"
+
+struct ExportOptions {
+    ExportFormat format;
+    const char* output;  // the file to replace; null for standard output
+    // kelvorn's argument vector: the slot of "--" in this program's, which
+    // takes kelvorn's path, then the words after it and the null pointer
+    // that ends them. Null to read standard input.
+    char** kelvornArgs;
+    bool help;
+    bool version;
+};
+
+// The first line of the help, the one line a wrong command line gets.
+extern const char kExportUsage[];
+// The rest of the usage that -h and --help print, after that line.
+extern const char kExportHelpText[];
+
+// Fills `options` from the argument vector. False on a wrong command line: a
+// word that is no option, an option given twice or without its value, an
+// unknown format, or "--" without a word after it.
+bool ParseExportOptions(int argc, char** argv, ExportOptions* options);
+
+#endif
