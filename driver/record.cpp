@@ -2,6 +2,12 @@
 
 #include <climits>
 
+// IEEE-754 single precision, as bits without the sign.
+static constexpr uint32_t kF32One = 0x3F800000u;
+static constexpr uint32_t kF32TwoToThe31 = 0x4F000000u;
+static constexpr uint32_t kF32Infinity = 0x7F800000u;
+static constexpr uint32_t kF32ExponentOf2To31 = kF32TwoToThe31 >> 23;
+
 int32_t FloatToInt(float value)
 {
 #ifdef __mips_soft_float
@@ -28,7 +34,7 @@ int32_t FloatBitsToInt(uint32_t bits)
         return 0;
     // 2^31 or more, infinity included: the limit of the sign.
     if (magnitude >= kF32TwoToThe31)
-        return static_cast<int32_t>(static_cast<uint32_t>(INT32_MAX) + negative);
+        return negative != 0 ? INT32_MIN : INT32_MAX;
     // The significand with its leading 1 at bit 31, shifted down by what
     // the exponent leaves of 31: 31 places for 1.x, 1 place for 2^30.
     uint32_t significand = (magnitude << 8) | 0x80000000u;

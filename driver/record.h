@@ -38,10 +38,4 @@ int32_t FloatToInt(float value);
 // With an FPU the float code is the smaller.
 int32_t FloatBitsToInt(uint32_t bits);
 
-// IEEE-754 single precision, as bits without the sign.
-constexpr uint32_t kF32One = 0x3F800000u;
-constexpr uint32_t kF32TwoToThe31 = 0x4F000000u;
-constexpr uint32_t kF32Infinity = 0x7F800000u;
-constexpr uint32_t kF32ExponentOf2To31 = kF32TwoToThe31 >> 23;
-
 #endif
