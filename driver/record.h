@@ -31,4 +31,11 @@ inline bool FieldStartsWith(const unsigned char* record, size_t offset, const ch
 // beyond the int range as the nearest limit.
 int32_t FloatToInt(float value);
 
+// The same conversion of a float given by its IEEE-754 bits, in integer
+// code. FloatToInt takes it where the CPU has no FPU (soft float): there
+// each float comparison and conversion is a call to a libgcc helper, about
+// 800 bytes of them for this one function, against about 110 bytes here.
+// With an FPU the float code is the smaller.
+int32_t FloatBitsToInt(uint32_t bits);
+
 #endif

@@ -11,6 +11,8 @@
 
 #include "sim/scenario_reader.h"
 
+#include "harness.h"
+
 using nlohmann::json;
 
 namespace {
@@ -91,14 +93,29 @@ int32_t FloatToInt(float value)
     return static_cast<int32_t>(value);
 }
 
+// Whether `value` lies exactly halfway between two numbers of `decimals`
+// decimals. A float's decimal expansion ends within 60 digits of any tie it
+// could be, and this machine's printf writes it exactly.
+bool IsExactTie(double value, int decimals)
+{
+    char text[128];
+    snprintf(text, sizeof text, "%.*f", decimals + 60, std::fabs(value));
+    const char* rest = strchr(text, '.') + 1 + decimals;
+    return rest[0] == '5' && strspn(rest + 1, "0") == strlen(rest + 1);
+}
+
 // A float shown with "%.Nf", as JSON: the same digits, or null for
-// infinity and NaN.
+// infinity and NaN. The digits are those of the target's C library: this
+// machine's glibc rounds an exact tie to even, uClibc-ng away from zero.
 json Decimal(float value, int decimals)
 {
     if (!std::isfinite(value))
         return nullptr;
+    double shown = static_cast<double>(value);
+    if (TargetUsesUclibc() && IsExactTie(shown, decimals))
+        shown = std::nextafter(shown, shown > 0 ? HUGE_VAL : -HUGE_VAL);
     char text[64];
-    snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+    snprintf(text, sizeof text, "%.*f", decimals, shown);
     return json::parse(text);
 }
 

@@ -234,6 +234,13 @@ int OpenHungUpTerminal()
 
 bool TargetIsBigEndian() { return Env("KELVORN_BYTE_ORDER") == "big"; }
 bool TargetIsEmulated() { return !Env("KELVORN_EMULATOR").empty(); }
+
+bool TargetUsesUclibc() { return Env("KELVORN_LIBC") == "uclibc"; }
+
+std::string LibcText(const std::string& glibc, const std::string& uclibc)
+{
+    return TargetUsesUclibc() ? uclibc : glibc;
+}
 std::string ScenarioDir() { return Env("KELVORN_SCENARIOS"); }
 
 std::vector<std::string> ReadyScenarios()

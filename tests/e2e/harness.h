@@ -2,7 +2,8 @@
 // collects what it did: standard output and error, the exit status, and the
 // requests the driver saw. Which build runs comes from the environment that
 // CTest sets (KELVORN_BIN, KELVORN_SIM, KELVORN_EMULATOR for qemu,
-// KELVORN_WRAPPER for a native wrapper such as valgrind, KELVORN_BYTE_ORDER).
+// KELVORN_WRAPPER for a native wrapper such as valgrind, KELVORN_BYTE_ORDER,
+// KELVORN_LIBC).
 // KELVORN_EXPORT_BIN is kelvorn-export of the same build; with
 // KELVORN_EXPORT_CHECK=1 every run of kelvorn that succeeds and prints
 // something also has its output read back by kelvorn-export, which must
@@ -81,6 +82,12 @@ std::string CopyExport(const std::string& folder);
 bool TargetIsBigEndian();
 // Whether the tool runs under an emulator (qemu) rather than natively.
 bool TargetIsEmulated();
+// Whether the target's programs run on uClibc-ng (KELVORN_LIBC=uclibc)
+// rather than glibc. Some texts come from the C library itself (printf's
+// rounding of an exact tie, strerror's messages): LibcText gives the one
+// that the target's C library prints.
+bool TargetUsesUclibc();
+std::string LibcText(const std::string& glibc, const std::string& uclibc);
 // The folder of ready scenarios, and the names of the scenarios in it.
 std::string ScenarioDir();
 std::vector<std::string> ReadyScenarios();

@@ -137,6 +137,22 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"Pwr(dBm):           19.8                ", "Pwr(dBm):           inf                 "}}}),
     CaseName());
 
+TEST(LineDetail, ExactTiesRoundAsTheCLibraryRounds)
+{
+    // 9.25 and 0.03125 are exact in binary, so one and four decimals meet a
+    // true tie. The formats go to printf as they stand, so the report shows
+    // what the C library makes of it: glibc rounds a tie to even, uClibc-ng
+    // away from zero.
+    std::string scenario = kShowtimeScenario + "f32 36 9.25\nf32 88 0.03125\n";
+    std::string report = ReplaceAll(kShowtimeOutput, "SNR (dB):           6.1                 9.4   ",
+                                    LibcText("SNR (dB):           9.2                 9.4   ",
+                                             "SNR (dB):           9.3                 9.4   "));
+    report = ReplaceAll(report, "S:                  0.2532              3.8462",
+                        LibcText("S:                  0.0312              3.8462",
+                                 "S:                  0.0313              3.8462"));
+    ExpectRun(RunTool(scenario, {"info", "--show"}), {report, "", 0, kShowRequests});
+}
+
 TEST(LineDetail, ModeNamesOfEachOption)
 {
     const struct {
