@@ -151,10 +151,10 @@ int WriteHistory(const Writer& w, int first)
     int end = first;
     while (IsPeriod(w, end))
         ++end;
-    for (const BlockFigure& figure : kBlockFigures) {
+    for (int at = 0; at < 1 + kErrorCounters; ++at) {
+        const BlockFigure& figure = kBlockFigures[at];
         Family family;
         StartFamily(w, figure.name, figure.help, "", "gauge", &family);
-        int at = static_cast<int>(&figure - kBlockFigures);
         for (int i = first; i < end; ++i) {
             FieldValue value = kExportFields[i].value(*w.doc);
             if (value.kind == KIND_BLOCK) {
