@@ -75,6 +75,8 @@ void PlaceKelvorn(const std::string& folder);
 std::string ExportBesideKelvorn();
 // A new empty folder in the run's temporary folder.
 std::string NewTempFolder(const std::string& name);
+// The names in `folder` but "." and "..", sorted.
+std::vector<std::string> Listing(const std::string& folder);
 // Copies the build's kelvorn-export into `folder`; returns the copy's path.
 std::string CopyExport(const std::string& folder);
 
