@@ -1,14 +1,7 @@
 // kelvorn-export for monitoring: its command line, kelvorn run by it after
 // "--" (whose failure must never be written as a good document), the file
 // that --output replaces whole, and a real node exporter reading that file.
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,15 +10,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "export_model.h"
 #include "harness.h"
-
-extern char** environ;
+#include "local_server.h"
 
 namespace {
 
@@ -524,131 +515,6 @@ TEST(ExactCounters, EveryCounterOfTheLineAndTheHistory)
     }
 }
 
-// node_exporter on a free loopback port, reading the text files of one
-// folder; stopped when the test ends, however it ends.
-class NodeExporter {
-public:
-    ~NodeExporter()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    // Starts it and waits until it listens; a port that another process
-    // took in between gets another try.
-    bool Start(const std::string& textfileFolder, const std::string& log)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            port_ = FreePort();
-            if (port_ > 0 && Spawn(textfileFolder, log) && WaitUntilListening())
-                return true;
-        }
-        return false;
-    }
-
-    // GET /metrics; the body of the answer.
-    std::string Scrape() const
-    {
-        int fd = Connect();
-        if (fd < 0)
-            return "";
-        std::string request = "GET /metrics HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
-        std::string answer;
-        if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
-            char buffer[65536];
-            ssize_t got = read(fd, buffer, sizeof buffer);
-            while (got > 0) {
-                answer.append(buffer, got);
-                got = read(fd, buffer, sizeof buffer);
-            }
-        }
-        close(fd);
-        size_t body = answer.find("\r\n\r\n");
-        if (answer.compare(0, 12, "HTTP/1.0 200") != 0 || body == std::string::npos)
-            return "";
-        return answer.substr(body + 4);
-    }
-
-private:
-    static sockaddr_in Loopback(int port)
-    {
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-
-    // A port the system had free a moment ago.
-    static int FreePort()
-    {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = Loopback(0);
-        socklen_t size = sizeof address;
-        int port = -1;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            port = ntohs(address.sin_port);
-        close(fd);
-        return port;
-    }
-
-    bool Spawn(const std::string& textfileFolder, const std::string& log)
-    {
-        std::vector<std::string> args = {"prometheus-node-exporter",
-                                         "--web.listen-address=127.0.0.1:" + std::to_string(port_),
-                                         "--collector.disable-defaults", "--collector.textfile",
-                                         "--collector.textfile.directory=" + textfileFolder};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            pid_ = -1;
-        return spawned == 0;
-    }
-
-    // At most ten seconds, for a loaded machine; false when it ended.
-    bool WaitUntilListening()
-    {
-        for (int tries = 0; tries < 200; ++tries) {
-            int fd = Connect();
-            if (fd >= 0) {
-                close(fd);
-                return true;
-            }
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                return false;
-            }
-            usleep(50000);
-        }
-        return false;
-    }
-
-    int Connect() const
-    {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = Loopback(port_);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-            return fd;
-        close(fd);
-        return -1;
-    }
-
-    pid_t pid_ = -1;
-    int port_ = -1;
-};
-
 // Bytes as the u8 field lines of a scenario.
 std::string Bytes(int offset, const std::string& bytes)
 {
@@ -775,10 +641,10 @@ TEST(ExportTexts, ControlBytesReadBackByPromtoolAndNodeExporter)
                                      Joined({"--format", "prometheus", "--output", folder + "/adsl.prom"}, kTextsLine));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(system(("promtool check metrics < " + folder + "/adsl.prom").c_str()), 0);
-    NodeExporter exporter;
+    LocalServer exporter;
     std::string log = folder + ".log";
-    ASSERT_TRUE(exporter.Start(folder, log)) << ReadFile(log);
-    std::map<std::string, double> scraped = Samples(exporter.Scrape());
+    ASSERT_TRUE(StartNodeExporter(&exporter, folder, log)) << ReadFile(log);
+    std::map<std::string, double> scraped = Samples(exporter.Get("/metrics"));
     ASSERT_EQ(scraped.count("node_textfile_scrape_error"), 1u) << ReadFile(log);
     EXPECT_EQ(scraped["node_textfile_scrape_error"], 0);
     std::map<std::string, std::map<std::string, std::string>> found;
@@ -801,10 +667,10 @@ TEST(NodeExporter, ReadsTheFileWithExactCounters)
     ToolRun run = RunExportOfKelvorn(CounterScenario(MIXED),
                                      {"--format", "prometheus", "--output", file, "--", "info", "--stats"});
     ASSERT_EQ(run.status, 0) << run.err;
-    NodeExporter exporter;
+    LocalServer exporter;
     std::string log = folder + ".log";
-    ASSERT_TRUE(exporter.Start(folder, log)) << ReadFile(log);
-    std::map<std::string, double> scraped = Samples(exporter.Scrape());
+    ASSERT_TRUE(StartNodeExporter(&exporter, folder, log)) << ReadFile(log);
+    std::map<std::string, double> scraped = Samples(exporter.Get("/metrics"));
     ASSERT_EQ(scraped.count("node_textfile_scrape_error"), 1u) << ReadFile(log);
     EXPECT_EQ(scraped["node_textfile_scrape_error"], 0);
     // Staleness shows in the file's time.
