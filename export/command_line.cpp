@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 const char kExportUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n";
 
 const char kExportHelpText[] = "       kelvorn-export -h|--help|--version\n";
