@@ -26,8 +26,9 @@ struct ExportFormatRow {
     bool needsToneSets;
 };
 
-// Indexed by ExportFormat.
-extern const ExportFormatRow kExportFormats[kExportFormatCount];
+// Indexed by ExportFormat. Its size stays with its definition, where it is
+// checked against the count: a bound here would fill a missing row with zeros.
+extern const ExportFormatRow kExportFormats[];
 
 // Exit statuses of kelvorn-export.
 enum : int {
