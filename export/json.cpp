@@ -10,7 +10,7 @@ namespace {
 // JSON has no infinity and no NaN; they, and figures not printed, are null.
 void WriteFigure(FILE* out, const TextSpan& figure, ValueType type)
 {
-    if (figure.at == nullptr || !IsFiniteFigure(figure)) {
+    if (figure.at == nullptr || ClassOfFigure(figure) != FIGURE_NUMBER) {
         fputs("null", out);
         return;
     }
@@ -182,31 +182,24 @@ void WriteValue(FILE* out, const FieldValue& value, ValueType type)
 void WriteJson(const ExportDocument& doc, FILE* out)
 {
     fprintf(out, "{\n  \"schema\": %d", kSchemaVersion);
-    const char* close = "";
-    bool skip = false, alone = false, first = false;
-    for (int i = 0; i < kExportFieldCount; ++i) {
-        const ExportField& field = kExportFields[i];
-        FieldValue value = field.value(doc);
-        if (value.kind == KIND_REPORT) {
-            fputs(close, out);
-            skip = !*value.flag;
-            alone = (field.flags & REPORT_ALONE) != 0;
-            close = "\n  }";
-            if (skip || alone)
-                close = "";
-            if (!skip && alone)
-                fprintf(out, ",\n  \"%s\": ", field.name);
-            else if (!skip)
-                fprintf(out, ",\n  \"%s\": {", field.name);
-            first = true;
-        } else if (!skip) {
-            if (!alone && first)
-                fprintf(out, "\n    \"%s\": ", field.name);
-            else if (!alone)
-                fprintf(out, ",\n    \"%s\": ", field.name);
-            first = false;
-            WriteValue(out, value, field.type);
+    for (int report = 0; report < kExportFieldCount; report = ReportEnd(doc, report)) {
+        const ExportField& field = kExportFields[report];
+        if (!*field.value(doc).flag)
+            continue;
+        int first = report + 1;
+        if (field.json == JSON_ALONE) {
+            fprintf(out, ",\n  \"%s\": ", field.name);
+            WriteValue(out, kExportFields[first].value(doc), kExportFields[first].type);
+            continue;
         }
+        fprintf(out, ",\n  \"%s\": {", field.name);
+        const char* separator = "";
+        for (int i = first; i < ReportEnd(doc, report); ++i) {
+            fprintf(out, "%s\n    \"%s\": ", separator, kExportFields[i].name);
+            WriteValue(out, kExportFields[i].value(doc), kExportFields[i].type);
+            separator = ",";
+        }
+        fputs("\n  }", out);
     }
-    fprintf(out, "%s\n}\n", close);
+    fputs("\n}\n", out);
 }

@@ -30,6 +30,10 @@ enum PanelStyle : uint8_t {
     STYLE_DOTS,  // one dot a tone: values that jump from tone to tone
 };
 
+// The class of the path of each style, by PanelStyle.
+const char* const kStyleClasses[] = {"c", "b", "d"};
+static_assert(sizeof kStyleClasses / sizeof kStyleClasses[0] == STYLE_DOTS + 1, "a class per style");
+
 // A tone's value in the panel's unit; false where the tone has no value.
 // `scale` is the dump's HLINSC, 0 when it was not dumped.
 typedef bool (*ToneValue)(const ToneSet& tones, int tone, int32_t scale, double* value);
@@ -61,11 +65,11 @@ bool GainDbValue(const ToneSet& tones, int tone, int32_t, double* value)
     return true;
 }
 
-// How a tone set's panel is drawn; its title is that of the set's row in
-// the DELT data sets.
+// How a tone set's panel is drawn, from the set's row in the DELT data sets.
 struct PanelKind {
     const char* id;
-    const char* unit;  // as the clipping note names it
+    const char* title;
+    Unit unit;  // as the clipping note names it
     // The fixed range of the value axis, within the quantity's defined
     // range, and the step of its labels.
     double low, high;
@@ -75,14 +79,13 @@ struct PanelKind {
     ToneValue value;
 };
 
+#define TONE_PANEL(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title, \
+                   panel, unit, low, high, tick, style, colour, value)                                              \
+    {panel, title, unit, low, high, tick, style, colour, value},
+
 // Indexed by ToneSetIndex.
-const PanelKind kPanels[kToneSetCount] = {
-    {"hlog", " dB", -96.3, 6, 20, STYLE_CURVE, "#1f5fa8", HlogValue},
-    {"qln", " dBm/Hz", -150, -23, 20, STYLE_CURVE, "#c2410c", NonZeroValue},
-    {"snr", " dB", -32, 95, 20, STYLE_CURVE, "#2e7d32", NonZeroValue},
-    {"bits", "", 0, 15, 5, STYLE_BARS, "#7b3294", BitsValue},
-    {"gains", " dB", -14.5, 2.5, 5, STYLE_DOTS, "#8a6d00", GainDbValue},
-};
+const PanelKind kPanels[] = {DELT_DATA_SETS(NO_SUMMARY_SET, TONE_PANEL)};
+static_assert(sizeof kPanels / sizeof kPanels[0] == kToneSetCount, "a panel per tone set");
 
 double ToneX(double tone)
 {
@@ -125,7 +128,7 @@ void WriteValues(FILE* out, const PanelKind& kind, const ToneSet& tones, int32_t
 {
     int bottom = plotTop + kPlotHeight;
     double perUnit = kPlotHeight / (kind.high - kind.low);
-    fprintf(out, "<path class=\"%s\" stroke=\"%s\" d=\"", ChoiceAt("c\0b\0d\0", kind.style), kind.colour);
+    fprintf(out, "<path class=\"%s\" stroke=\"%s\" d=\"", kStyleClasses[kind.style], kind.colour);
     bool previous = false;
     for (int tone = 0; tone < tones.toneCount; ++tone) {
         double value = 0;
@@ -167,7 +170,7 @@ void WriteClippedNote(FILE* out, const PanelKind& kind, const int clipped[2], in
         if (clipped[side] == 0)
             continue;
         fprintf(out, "%s%d %s %s %g%s", separator, clipped[side], clipped[side] == 1 ? "tone" : "tones", sides[side],
-                edges[side], kind.unit);
+                edges[side], kUnits[kind.unit].text);
         separator = ", ";
     }
     fputs("</text>\n", out);
@@ -178,7 +181,7 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScal
     const PanelKind& kind = kPanels[set];
     int plotTop = top + kPlotTop;
     fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", kind.id, kLeft, top + 18,
-            kToneSetKinds[set].title);
+            kind.title);
     WriteAxes(out, kind, plotTop);
     int clipped[2] = {0, 0};
     WriteValues(out, kind, tones, scale, plotTop, clipped);
@@ -193,29 +196,48 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScal
     fputs("</g>\n", out);
 }
 
+// A summary set as the header writes it: its name, unit and the member of
+// the dump holding its figures, and whether it has two, down and up.
+struct SummaryKind {
+    const char* name;
+    Unit unit;
+    bool pair;
+    const DownUp DeltResults::*figures;
+};
+
+#define SUMMARY_KIND(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName, member, unit) \
+    {#id, unit, ConversionCount(format) == 2, &DeltResults::member},
+
+const SummaryKind kSummaryKinds[] = {DELT_DATA_SETS(SUMMARY_KIND, NO_TONE_SET)};
+
 // The summary figures that were dumped, each in a place of its own with its
-// name and unit: HLINSC, then ACTPSD and ACTATP as rows of down and up.
+// name and unit: a set of one figure on the left, then those of two as rows
+// of down and up.
 void WriteSummary(FILE* out, const DeltResults& delt)
 {
     fputs("<text x=\"20\" y=\"26\" class=\"h\">DELT results per downstream tone</text>\n<g id=\"summary\">\n", out);
-    if (delt.hlinScale.at != nullptr)
-        fprintf(out, "<text x=\"20\" y=\"52\"><tspan class=\"k\">HLINSC</tspan> %.*s</text>\n",
-                static_cast<int>(delt.hlinScale.size), delt.hlinScale.at);
-    const struct {
-        const char* name;
-        const char* unit;
-        const DownUp* figures;
-    } rows[] = {{"ACTPSD", "dBm/Hz", &delt.actpsd}, {"ACTATP", "dBm", &delt.actatp}};
-    for (int row = 0; row < 2; ++row) {
-        const DownUp& figures = *rows[row].figures;
-        if (figures.down.at == nullptr)
+    for (const SummaryKind& kind : kSummaryKinds) {
+        const TextSpan& figure = (delt.*kind.figures).down;
+        if (kind.pair || figure.at == nullptr)
+            continue;
+        fprintf(out, "<text x=\"20\" y=\"52\"><tspan class=\"k\">%s</tspan> %.*s%s</text>\n", kind.name,
+                static_cast<int>(figure.size), figure.at, kUnits[kind.unit].text);
+    }
+    int row = 0;
+    for (const SummaryKind& kind : kSummaryKinds) {
+        const DownUp& figures = delt.*kind.figures;
+        if (!kind.pair)
             continue;
         int y = 52 + 18 * row;
-        fprintf(out, "<text x=\"190\" y=\"%d\" class=\"k\">%s</text>\n", y, rows[row].name);
-        fprintf(out, "<text x=\"260\" y=\"%d\">down %.*s %s</text>\n", y, static_cast<int>(figures.down.size),
-                figures.down.at, rows[row].unit);
-        fprintf(out, "<text x=\"420\" y=\"%d\">up %.*s %s</text>\n", y, static_cast<int>(figures.up.size),
-                figures.up.at, rows[row].unit);
+        ++row;
+        if (figures.down.at == nullptr)
+            continue;
+        const char* unit = kUnits[kind.unit].text;
+        fprintf(out, "<text x=\"190\" y=\"%d\" class=\"k\">%s</text>\n", y, kind.name);
+        fprintf(out, "<text x=\"260\" y=\"%d\">down %.*s%s</text>\n", y, static_cast<int>(figures.down.size),
+                figures.down.at, unit);
+        fprintf(out, "<text x=\"420\" y=\"%d\">up %.*s%s</text>\n", y, static_cast<int>(figures.up.size),
+                figures.up.at, unit);
     }
     fputs("</g>\n", out);
 }
