@@ -191,13 +191,14 @@ inline FieldValue AsTones(const ToneSet& tones) { return ValueOf(KIND_TONES, &Fi
 inline FieldValue AsHlog(const DeltResults& delt) { return ValueOf(KIND_HLOG, &FieldValue::delt, delt); }
 
 // The units figures are printed in: how the JSON member's name ends, the
-// metric's name in the base unit instead, the factor from the one to the
-// other, and the unit as the picture writes it after a figure.
+// ending of the metric's name in the base unit instead, the factor from the
+// one to the other, and the unit as the picture writes it after a figure.
+// The writers keep of the member's ending only its length.
 struct UnitRow {
-    const char* memberSuffix;
     const char* metricSuffix;
-    int factor;
     const char* text;
+    uint8_t memberSuffixLength;
+    uint8_t factor;
 };
 
 #define EXPORT_UNITS(X)                                       \
@@ -222,6 +223,7 @@ enum MetricType : uint8_t {
     METRIC_GAUGE,
     METRIC_COUNTER,  // a count that only grows, ending in _total
     METRIC_INFO,  // a name or a text, the label of a sample of 1
+    // The rows of reports, and only they, have these.
     REPORT_EACH,  // a family per figure, as its row says
     REPORT_TEXTS,  // one info sample with a label for each text
     REPORT_PERIODS,  // a family per figure of a block, a sample per period
@@ -251,8 +253,9 @@ struct ExportField {
 extern const ExportField kExportFields[];
 extern const int kExportFieldCount;
 
-// The row after the figures of the report at row `report`.
-int ReportEnd(const ExportDocument& doc, int report);
+// The row after the figures of the report at row `report`: the next row of
+// a report.
+int ReportEnd(int report);
 
 // A figure of an error history block: its name, the type of the record
 // field behind it (VALUE_NONE for the span, which is worked out), its unit
@@ -269,6 +272,22 @@ extern const BlockFigure kBlockFigures[1 + kErrorCounters];
 // A list of texts in one string literal: each text ended by a NUL, the list
 // by an empty text ("Fast\0Interleave\0"). Returns the text at `index`.
 const char* ChoiceAt(const char* choices, int index);
+
+// A summary set: the name its line begins with, its format, the member of
+// DeltResults that keeps its figures, down then up, their number and unit.
+struct SummarySet {
+    const char* name;
+    const char* format;
+    DownUp DeltResults::*member;
+    uint8_t figures;
+    Unit unit;
+};
+
+#define SUMMARY_SET(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName, member, unit) \
+    {#id, format, &DeltResults::member, ConversionCount(format), unit},
+
+inline constexpr SummarySet kSummarySets[] = {DELT_DATA_SETS(SUMMARY_SET, NO_TONE_SET)};
+constexpr int kSummarySetCount = sizeof kSummarySets / sizeof kSummarySets[0];
 
 // What the parser needs of a tone set's row.
 struct ToneSetKind {

@@ -8,7 +8,8 @@
 
 #include "export/writers.h"
 
-#define UNIT_ROW(id, memberSuffix, metricSuffix, factor, text) {memberSuffix, metricSuffix, factor, text},
+#define UNIT_ROW(id, memberSuffix, metricSuffix, factor, text) {metricSuffix, text, sizeof memberSuffix - 1, factor},
+#define UNIT_MEMBER_SUFFIX(id, memberSuffix, metricSuffix, factor, text) memberSuffix,
 
 constexpr UnitRow kUnits[kUnitCount] = {EXPORT_UNITS(UNIT_ROW)};
 
@@ -175,22 +176,24 @@ static constexpr bool EndsWith(const char* name, const char* suffix)
     return true;
 }
 
+constexpr const char* kMemberSuffixes[kUnitCount] = {EXPORT_UNITS(UNIT_MEMBER_SUFFIX)};
+
 // A metric's name is its member's with the unit's ending replaced, so each
 // member's name must end as its unit says.
 static constexpr bool EveryNameEndsInItsUnit()
 {
     for (const ExportField& field : kExportFields) {
-        if (!EndsWith(field.name, kUnits[field.unit].memberSuffix))
+        if (!EndsWith(field.name, kMemberSuffixes[field.unit]))
             return false;
     }
     return true;
 }
 
 static_assert(EveryNameEndsInItsUnit(), "a figure's name ends as its unit says");
-int ReportEnd(const ExportDocument& doc, int report)
+int ReportEnd(int report)
 {
     int end = report + 1;
-    while (end < kExportFieldCount && kExportFields[end].value(doc).kind != KIND_REPORT)
+    while (end < kExportFieldCount && kExportFields[end].metric < REPORT_EACH)
         ++end;
     return end;
 }
@@ -214,19 +217,20 @@ const char* ChoiceAt(const char* choices, int index)
     return choices;
 }
 
+// The parser lets pass a figure of digits, or one of the words "inf" and
+// "nan" after the sign, so the first character after the sign tells which.
 FigureClass ClassOfFigure(const TextSpan& figure)
 {
-    bool negative = figure.size > 0 && figure.at[0] == '-';
-    TextSpan magnitude = figure;
-    if (negative)
-        magnitude = {figure.at + 1, figure.size - 1};
-    if (magnitude.size == 3 && memcmp(magnitude.at, "nan", 3) == 0)
+    const char* word = figure.at;
+    if (*word == '-')
+        ++word;
+    if (*word == 'n')
         return FIGURE_NAN;
-    if (magnitude.size == 3 && memcmp(magnitude.at, "inf", 3) == 0 && negative)
+    if (*word != 'i')
+        return FIGURE_NUMBER;
+    if (word != figure.at)
         return FIGURE_MINUS_INFINITY;
-    if (magnitude.size == 3 && memcmp(magnitude.at, "inf", 3) == 0)
-        return FIGURE_PLUS_INFINITY;
-    return FIGURE_NUMBER;
+    return FIGURE_PLUS_INFINITY;
 }
 
 long long FigureValue(const TextSpan& figure)

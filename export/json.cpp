@@ -182,24 +182,24 @@ void WriteValue(FILE* out, const FieldValue& value, ValueType type)
 void WriteJson(const ExportDocument& doc, FILE* out)
 {
     fprintf(out, "{\n  \"schema\": %d", kSchemaVersion);
-    for (int report = 0; report < kExportFieldCount; report = ReportEnd(doc, report)) {
+    for (int report = 0; report < kExportFieldCount; report = ReportEnd(report)) {
         const ExportField& field = kExportFields[report];
         if (!*field.value(doc).flag)
             continue;
-        int first = report + 1;
-        if (field.json == JSON_ALONE) {
-            fprintf(out, ",\n  \"%s\": ", field.name);
-            WriteValue(out, kExportFields[first].value(doc), kExportFields[first].type);
-            continue;
-        }
-        fprintf(out, ",\n  \"%s\": {", field.name);
+        fprintf(out, ",\n  \"%s\": ", field.name);
+        bool object = field.json == JSON_OBJECT;
+        if (object)
+            fputs("{", out);
         const char* separator = "";
-        for (int i = first; i < ReportEnd(doc, report); ++i) {
-            fprintf(out, "%s\n    \"%s\": ", separator, kExportFields[i].name);
+        int end = ReportEnd(report);
+        for (int i = report + 1; i < end; ++i) {
+            if (object)
+                fprintf(out, "%s\n    \"%s\": ", separator, kExportFields[i].name);
             WriteValue(out, kExportFields[i].value(doc), kExportFields[i].type);
             separator = ",";
         }
-        fputs("\n  }", out);
+        if (object)
+            fputs("\n  }", out);
     }
     fputs("\n}\n", out);
 }

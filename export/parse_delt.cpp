@@ -14,20 +14,6 @@ static const char kStateNames[] = DELT_STATES(STATE_NAME);
 // on one line; a set named alone fills one of its own.
 static const char kFullSummary[] = DELT_DATA_SETS(SUMMARY_FORMAT, NO_TONE_SET);
 
-// A summary set: the name its line begins with, its format, the number of
-// its figures, and the member of DeltResults that keeps them, down then up.
-struct SummarySet {
-    const char* name;
-    const char* format;
-    int figures;
-    DownUp DeltResults::*member;
-};
-
-#define SUMMARY_SET(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName, member, unit) \
-    {#id, format, ConversionCount(format), &DeltResults::member},
-
-static constexpr SummarySet kSummarySets[] = {DELT_DATA_SETS(SUMMARY_SET, NO_TONE_SET)};
-
 // A line is known for a summary set's by the set's name it begins with.
 static constexpr bool EveryFormatBeginsWithItsName()
 {
@@ -118,8 +104,6 @@ static int KeepSummaryFigures(DeltResults* delt, int set, const Capture* values)
         figures.up = values[1].text;
     return kSummarySets[set].figures;
 }
-
-static const int kSummarySetCount = sizeof kSummarySets / sizeof kSummarySets[0];
 
 static bool ParseSummaryLine(Parser* p)
 {

@@ -61,7 +61,7 @@ void StartFamily(const Writer& w, const char* figure, Unit unit, MetricType metr
             figure += report + 1;
         // The figure's name less the unit's ending, which the field table
         // checks it has.
-        int length = static_cast<int>(strlen(figure) - strlen(row.memberSuffix));
+        int length = static_cast<int>(strlen(figure) - row.memberSuffixLength);
         snprintf(family->name, sizeof family->name, "kelvorn_%s_%.*s%s%s", w.report, length, figure,
                  row.metricSuffix, kind.suffix);
     }
@@ -77,18 +77,18 @@ void Sample(const Writer& w, const Family& family, const char* label, const char
         fprintf(w.out, "%s{%s=\"%s\"} ", family.name, label, value);
     else
         fprintf(w.out, "%s ", family.name);
-    switch (ClassOfFigure(figure)) {
-    case FIGURE_NAN:
+    FigureClass kind = ClassOfFigure(figure);
+    if (kind == FIGURE_NAN) {
         fputs("NaN\n", w.out);
         return;
-    case FIGURE_MINUS_INFINITY:
+    }
+    if (kind == FIGURE_MINUS_INFINITY) {
         fputs("-Inf\n", w.out);
         return;
-    case FIGURE_PLUS_INFINITY:
+    }
+    if (kind == FIGURE_PLUS_INFINITY) {
         fputs("+Inf\n", w.out);
         return;
-    case FIGURE_NUMBER:
-        break;
     }
     char digits[kExactDigits];
     TextSpan exact = ExactFigure(figure, type, digits);
@@ -122,7 +122,7 @@ void WriteLabelValue(FILE* out, const TextSpan& text)
 // label for each text present.
 void WriteTexts(const Writer& w, int report)
 {
-    int end = ReportEnd(*w.doc, report);
+    int end = ReportEnd(report);
     bool any = false;
     for (int i = report + 1; i < end; ++i) {
         if (kExportFields[i].value(*w.doc).text->at != nullptr)
@@ -149,7 +149,7 @@ void WriteTexts(const Writer& w, int report)
 // block, a sample per period.
 void WriteHistory(const Writer& w, int report)
 {
-    int end = ReportEnd(*w.doc, report);
+    int end = ReportEnd(report);
     for (int at = 0; at < 1 + kErrorCounters; ++at) {
         const BlockFigure& figure = kBlockFigures[at];
         Family family;
@@ -215,7 +215,7 @@ void WriteFigure(const Writer& w, const ExportField& field, const FieldValue& va
 // The figures of the report at row `report`, each as its row says.
 void WriteEach(const Writer& w, int report)
 {
-    int end = ReportEnd(*w.doc, report);
+    int end = ReportEnd(report);
     for (int i = report + 1; i < end; ++i) {
         const ExportField& field = kExportFields[i];
         if (field.metric != METRIC_NONE)
@@ -228,7 +228,7 @@ void WriteEach(const Writer& w, int report)
 void WritePrometheus(const ExportDocument& doc, FILE* out)
 {
     Writer w = {out, &doc, nullptr};
-    for (int report = 0; report < kExportFieldCount; report = ReportEnd(doc, report)) {
+    for (int report = 0; report < kExportFieldCount; report = ReportEnd(report)) {
         const ExportField& field = kExportFields[report];
         if (!*field.value(doc).flag)
             continue;

@@ -31,7 +31,7 @@ enum PanelStyle : uint8_t {
 };
 
 // The class of the path of each style, by PanelStyle.
-const char* const kStyleClasses[] = {"c", "b", "d"};
+const char kStyleClasses[][2] = {"c", "b", "d"};
 static_assert(sizeof kStyleClasses / sizeof kStyleClasses[0] == STYLE_DOTS + 1, "a class per style");
 
 // A tone's value in the panel's unit; false where the tone has no value.
@@ -69,19 +69,19 @@ bool GainDbValue(const ToneSet& tones, int tone, int32_t, double* value)
 struct PanelKind {
     const char* id;
     const char* title;
-    Unit unit;  // as the clipping note names it
+    const char* colour;
+    ToneValue value;
     // The fixed range of the value axis, within the quantity's defined
     // range, and the step of its labels.
     double low, high;
     int tick;
+    Unit unit;  // as the clipping note names it
     PanelStyle style;
-    const char* colour;
-    ToneValue value;
 };
 
 #define TONE_PANEL(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title, \
                    panel, unit, low, high, tick, style, colour, value)                                              \
-    {panel, title, unit, low, high, tick, style, colour, value},
+    {panel, title, colour, value, low, high, tick, unit, style},
 
 // Indexed by ToneSetIndex.
 const PanelKind kPanels[] = {DELT_DATA_SETS(NO_SUMMARY_SET, TONE_PANEL)};
@@ -196,37 +196,23 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScal
     fputs("</g>\n", out);
 }
 
-// A summary set as the header writes it: its name, unit and the member of
-// the dump holding its figures, and whether it has two, down and up.
-struct SummaryKind {
-    const char* name;
-    Unit unit;
-    bool pair;
-    const DownUp DeltResults::*figures;
-};
-
-#define SUMMARY_KIND(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName, member, unit) \
-    {#id, unit, ConversionCount(format) == 2, &DeltResults::member},
-
-const SummaryKind kSummaryKinds[] = {DELT_DATA_SETS(SUMMARY_KIND, NO_TONE_SET)};
-
 // The summary figures that were dumped, each in a place of its own with its
 // name and unit: a set of one figure on the left, then those of two as rows
 // of down and up.
 void WriteSummary(FILE* out, const DeltResults& delt)
 {
     fputs("<text x=\"20\" y=\"26\" class=\"h\">DELT results per downstream tone</text>\n<g id=\"summary\">\n", out);
-    for (const SummaryKind& kind : kSummaryKinds) {
-        const TextSpan& figure = (delt.*kind.figures).down;
-        if (kind.pair || figure.at == nullptr)
+    for (const SummarySet& kind : kSummarySets) {
+        const TextSpan& figure = (delt.*kind.member).down;
+        if (kind.figures == 2 || figure.at == nullptr)
             continue;
         fprintf(out, "<text x=\"20\" y=\"52\"><tspan class=\"k\">%s</tspan> %.*s%s</text>\n", kind.name,
                 static_cast<int>(figure.size), figure.at, kUnits[kind.unit].text);
     }
     int row = 0;
-    for (const SummaryKind& kind : kSummaryKinds) {
-        const DownUp& figures = delt.*kind.figures;
-        if (!kind.pair)
+    for (const SummarySet& kind : kSummarySets) {
+        const DownUp& figures = delt.*kind.member;
+        if (kind.figures != 2)
             continue;
         int y = 52 + 18 * row;
         ++row;
