@@ -190,6 +190,23 @@ static constexpr bool EveryNameEndsInItsUnit()
 }
 
 static_assert(EveryNameEndsInItsUnit(), "a figure's name ends as its unit says");
+
+// A report written as its one figure has one, and the table begins with a
+// report.
+static constexpr bool EveryReportAloneHasOneFigure()
+{
+    if (kExportFields[0].metric < REPORT_EACH)
+        return false;
+    for (int i = 0; i < kExportFieldCount; ++i) {
+        bool alone = kExportFields[i].metric >= REPORT_EACH && kExportFields[i].json == JSON_ALONE;
+        if (alone && (i + 1 == kExportFieldCount || kExportFields[i + 1].metric >= REPORT_EACH))
+            return false;
+        if (alone && i + 2 < kExportFieldCount && kExportFields[i + 2].metric < REPORT_EACH)
+            return false;
+    }
+    return true;
+}
+static_assert(EveryReportAloneHasOneFigure(), "a report written alone has one figure");
 int ReportEnd(int report)
 {
     int end = report + 1;

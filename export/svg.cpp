@@ -84,8 +84,30 @@ struct PanelKind {
     {panel, title, colour, value, low, high, tick, unit, style},
 
 // Indexed by ToneSetIndex.
-const PanelKind kPanels[] = {DELT_DATA_SETS(NO_SUMMARY_SET, TONE_PANEL)};
+constexpr PanelKind kPanels[] = {DELT_DATA_SETS(NO_SUMMARY_SET, TONE_PANEL)};
 static_assert(sizeof kPanels / sizeof kPanels[0] == kToneSetCount, "a panel per tone set");
+
+constexpr bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// A colour a renderer does not know draws nothing: each must be #rrggbb.
+constexpr bool EveryPanelColourIsRgb()
+{
+    for (const PanelKind& panel : kPanels) {
+        if (panel.colour[0] != '#')
+            return false;
+        for (int i = 1; i <= 6; ++i) {
+            if (!IsHexDigit(panel.colour[i]))
+                return false;
+        }
+        if (panel.colour[7] != '\0')
+            return false;
+    }
+    return true;
+}
+static_assert(EveryPanelColourIsRgb(), "a panel's colour is #rrggbb");
 
 double ToneX(double tone)
 {
