@@ -201,13 +201,14 @@ struct UnitRow {
     uint8_t factor;
 };
 
-#define EXPORT_UNITS(X)                                       \
-    X(UNIT_ONE, "", "", 1, "")                                \
-    X(UNIT_DB, "_db", "_db", 1, " dB")                        \
-    X(UNIT_DBM, "_dbm", "_dbm", 1, " dBm")                    \
+// id, how the member's name ends, how the metric's does, factor, text
+#define EXPORT_UNITS(X)                                            \
+    X(UNIT_ONE, "", "", 1, "")                                     \
+    X(UNIT_DB, "_db", "_db", 1, " dB")                             \
+    X(UNIT_DBM, "_dbm", "_dbm", 1, " dBm")                         \
     X(UNIT_DBM_PER_HZ, "_dbm_per_hz", "_dbm_per_hz", 1, " dBm/Hz") \
-    X(UNIT_SECONDS, "_seconds", "_seconds", 1, " s")          \
-    /* a byte is 8 bits */                                    \
+    X(UNIT_SECONDS, "_seconds", "_seconds", 1, " s")               \
+    /* a byte is 8 bits */                                         \
     X(UNIT_KBPS, "_kbps", "_bytes_per_second", 125, " kbit/s")
 
 #define UNIT_ID(id, memberSuffix, metricSuffix, factor, text) id,

@@ -1,7 +1,10 @@
 // The names the figures are exported under, in the order they are written.
-// JSON members and Prometheus metrics are both made from this table. The
-// figures of the line detail, the history blocks and the DELT data sets take
-// their names and types from the rows of kelvorn's reports.
+// JSON members and Prometheus metrics are both made from this table: each
+// row says how its figure is written (its JSON member, whether it is a
+// metric and of which type, its unit and HELP text), and the writers read
+// these columns and nothing else. The figures of the line detail, the
+// history blocks and the DELT data sets take their names and types from the
+// rows of kelvorn's reports.
 #include "export/document.h"
 
 #include <cstring>
@@ -78,8 +81,9 @@ static constexpr char kChannelHelp[] = "Data channel: fast or interleaved.";
 
 // A report: its name, how its figures are written as metrics and in JSON,
 // the member of ExportDocument, and what it is where it is one metric.
-#define REPORT_ROW(name, metric, json, member, help) \
-    {name, [](const ExportDocument& doc) { return AsReport(doc.member.present); }, help, VALUE_NONE, metric, UNIT_ONE, json},
+#define REPORT_ROW(name, metric, json, member, help)                                                               \
+    {name, [](const ExportDocument& doc) { return AsReport(doc.member.present); }, help, VALUE_NONE, metric, UNIT_ONE, \
+     json},
 #define REPORT(name, metric, json, member) REPORT_ROW(name, metric, json, member, "")
 #define TEXTS_REPORT(name, member, help) REPORT_ROW(name, REPORT_TEXTS, JSON_OBJECT, member, Help(help))
 
@@ -92,9 +96,10 @@ static constexpr char kChannelHelp[] = "Data channel: fast or interleaved.";
 // A figure that is no metric, or is one only as a part of its report's.
 #define DATA(name, as, member) METRIC_ROW(name, as, METRIC_NONE, UNIT_ONE, VALUE_NONE, member, "")
 
-#define LINE_PAIR_FIGURE(label, format, down, up, type, name) \
-    FIGURE(#name, AsPair, MetricOf(type), kLineUnit_##name, type, line.figures[LINE_FIGURE_##name], kLineHelp_##name)
-#define LINE_SINGLE_FIGURE(label, format, offset, type, name)                                                       \
+#define LINE_PAIR_FIGURE(label, format, down, up, type, name)                                  \
+    FIGURE(#name, AsPair, MetricOf(type), kLineUnit_##name, type, line.figures[LINE_FIGURE_##name], \
+           kLineHelp_##name)
+#define LINE_SINGLE_FIGURE(label, format, offset, type, name)                                          \
     FIGURE(#name, AsFigure, MetricOf(type), kLineUnit_##name, type, line.figures[LINE_FIGURE_##name].down, \
            kLineHelp_##name)
 
@@ -130,7 +135,8 @@ static FieldValue SummaryValue(const DownUp& member)
 
 constexpr ExportField kExportFields[] = {
     REPORT("state", REPORT_EACH, JSON_OBJECT, state)
-    FIGURE("status", AsName, METRIC_INFO, UNIT_ONE, VALUE_NONE, state.status, "Line state: showtime, idle or handshake.")
+    FIGURE("status", AsName, METRIC_INFO, UNIT_ONE, VALUE_NONE, state.status,
+           "Line state: showtime, idle or handshake.")
     FIGURE("channel", AsName, METRIC_INFO, UNIT_ONE, VALUE_NONE, state.channel, kChannelHelp)
     FIGURE("rate_kbps", AsPair, METRIC_GAUGE, kLineUnit_rate_kbps, VALUE_I32, state.rateKbps, kLineHelp_rate_kbps)
 
@@ -234,6 +240,8 @@ const char* ChoiceAt(const char* choices, int index)
     return choices;
 }
 
+// The parser lets pass a figure of digits, or one of the words "inf" and
+// "nan" after the sign, so the first character after the sign tells which.
 // The parser lets pass a figure of digits, or one of the words "inf" and
 // "nan" after the sign, so the first character after the sign tells which.
 FigureClass ClassOfFigure(const TextSpan& figure)

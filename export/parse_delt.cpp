@@ -27,7 +27,8 @@ static constexpr bool EveryFormatBeginsWithItsName()
     }
     return true;
 }
-static_assert(EveryFormatBeginsWithItsName(), "a summary format begins with its set's name and holds one or two figures");
+static_assert(EveryFormatBeginsWithItsName(),
+              "a summary format begins with its set's name and holds one or two figures");
 
 #define SUMMARY_FIGURES(id, name, request, recordSize, format, ...) +ConversionCount(format)
 static_assert(0 DELT_DATA_SETS(SUMMARY_FIGURES, NO_TONE_SET) <= kMaxCaptures, "the full line is matched at once");

@@ -162,7 +162,8 @@ TEST(TableRows, JsonLayoutByteForByte)
          "    \"driver\": null\n"
          "  }\n"
          "}\n"},
-        {"info --stats with intervals", ShowtimeSummary(1021, 17648) + ShowtimeDetail("ADSL2+") + HistoryReport(1, 2, 5, 2),
+        {"info --stats with intervals",
+         ShowtimeSummary(1021, 17648) + ShowtimeDetail("ADSL2+") + HistoryReport(1, 2, 5, 2),
          "{\n"
          "  \"schema\": 2,\n"
          "  \"state\": {\n"
