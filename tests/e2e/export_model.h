@@ -19,6 +19,10 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
 // scenario sets none) are taken from `actual`.
 void TakeUnknownFigures(const std::string& scenario, const nlohmann::json& actual, nlohmann::json* expected);
 
+// The family that opens a Prometheus document of kelvorn-export when it ran
+// kelvorn itself: kelvorn_up, 1 when kelvorn succeeded and 0 when it failed.
+std::string KelvornUpMetrics(int up);
+
 // A driver's text as kelvorn-export gives it: its bytes above 0x7F taken
 // as Latin-1, in UTF-8.
 std::string Latin1ToUtf8(const std::string& text);

@@ -29,7 +29,8 @@ const char kHelp[] =
 
 const char kRunningJson[] = "{\n  \"schema\": 2,\n  \"delt_status\": \"running\"\n}\n";
 const char kRunningMetrics[] =
-    "# HELP kelvorn_delt_status_state_info Line test state: running, completed or not_started.\n"
+    "# HELP kelvorn_delt_status_state_info Line test state: running, completed or not_started. From the line test "
+    "state of kelvorn delt --status.\n"
     "# TYPE kelvorn_delt_status_state_info gauge\n"
     "kelvorn_delt_status_state_info{state=\"running\"} 1\n";
 
@@ -118,15 +119,20 @@ TEST(ExportRunsKelvorn, SameDocumentAsThePipe)
                 SCOPED_TRACE(std::string(name) + " " + format + ":" + Words(words));
                 ToolRun piped = RunExport(direct.out, {"--format", format});
                 ASSERT_EQ(piped.status, 0) << piped.err;
+                // Only the metrics say that kelvorn ran and succeeded.
+                std::string document = piped.out;
+                if (std::string(format) == "prometheus")
+                    document = KelvornUpMetrics(1) + piped.out;
                 ExpectRun(RunExportOfKelvorn(scenario, Joined({"--format", format}, words)),
-                          {piped.out, "", 0, direct.requests});
+                          {document, "", 0, direct.requests});
             }
         }
     }
 }
 
-// kelvorn's failures: nothing on standard output, what kelvorn printed on
-// standard error followed by kelvorn-export's own line, status 4.
+// kelvorn's failures: no figures on standard output (the metrics only say
+// kelvorn_up 0), what kelvorn printed on standard error followed by
+// kelvorn-export's own line, status 4.
 TEST(ExportRunsKelvorn, KelvornFailuresWriteNothing)
 {
     const std::string showtime = Scenario("showtime-fast.scenario");
@@ -158,26 +164,10 @@ TEST(ExportRunsKelvorn, KelvornFailuresWriteNothing)
             EXPECT_EQ(direct.out, c.kelvornSays);
         std::string err = direct.err + direct.out + "kelvorn-export: kelvorn ended with status " +
                           std::to_string(c.kelvornStatus) + "\n";
-        for (const char* format : {"json", "prometheus"})
-            ExpectRun(RunExportOfKelvorn(c.scenario, Joined({"--format", format}, c.words)),
-                      {"", err, 4, direct.requests});
+        ExpectRun(RunExportOfKelvorn(c.scenario, Joined({"--format", "json"}, c.words)), {"", err, 4, direct.requests});
+        ExpectRun(RunExportOfKelvorn(c.scenario, Joined({"--format", "prometheus"}, c.words)),
+                  {KelvornUpMetrics(0), err, 4, direct.requests});
     }
-}
-
-std::string WriteScript(const std::string& folder, const std::string& name, const std::string& text)
-{
-    std::string path = folder + "/" + name;
-    std::ofstream(path) << text;
-    chmod(path.c_str(), 0755);
-    return path;
-}
-
-std::string RealPath(const std::string& path)
-{
-    char real[PATH_MAX];
-    if (realpath(path.c_str(), real) == nullptr)
-        return path;
-    return real;
 }
 
 TEST(ExportRunsKelvorn, KelvornEndedByASignal)
@@ -245,10 +235,12 @@ TEST(ExportOutput, FailuresLeaveTheOldFile)
          "kelvorn-export: expected per-tone values of kelvorn delt --show to draw (a test not started or still "
          "running has none)\n",
          2},
-        {"device missing", "open fail ENOENT\n", {"info", "--stats"}, "", {"--format", "prometheus"}, -1,
+        // Metrics of a failed run replace the file with kelvorn_up 0
+        // (tests/e2e/export_kelvorn_up_test.cpp); JSON leaves it.
+        {"device missing", "open fail ENOENT\n", {"info", "--stats"}, "", {"--format", "json"}, -1,
          "ERROR: failed to open /dev/adsl0, errno=2\nkelvorn-export: kelvorn ended with status 1\n", 4},
         {"history request failed", stats + "fail GET_ERR_HISTORY EIO\n", {"info", "--stats"}, "",
-         {"--format", "prometheus"}, -1, "", 4},
+         {"--format", "json"}, -1, "", 4},
         // The metrics are some 11 KB: the disk fills up half-way.
         {"write error", stats, {"info", "--stats"}, "", {"--format", "prometheus"}, 4000, ": File too large\n", 1},
     };

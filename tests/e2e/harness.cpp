@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -385,6 +386,22 @@ std::vector<std::string> Listing(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string WriteScript(const std::string& folder, const std::string& name, const std::string& text)
+{
+    std::string path = folder + "/" + name;
+    std::ofstream(path) << text;
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+std::string RealPath(const std::string& path)
+{
+    char real[PATH_MAX];
+    if (realpath(path.c_str(), real) == nullptr)
+        return path;
+    return real;
 }
 
 std::string NewTempFolder(const std::string& name)

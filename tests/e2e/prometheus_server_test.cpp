@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 
 #include "harness.h"
 #include "local_server.h"
@@ -131,6 +132,64 @@ TEST_F(Monitoring, EvaluatesTheShippedRules)
                                                "KelvornLineRetrained", "KelvornErroredSeconds",
                                                "KelvornSeverelyErroredSeconds", "KelvornUnavailableSeconds",
                                                "KelvornSnrMarginLow"}));
+}
+
+// The lines of a document that are samples, not comments.
+int SampleLines(const std::string& document)
+{
+    std::istringstream lines(document);
+    int samples = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != '#')
+            ++samples;
+    }
+    return samples;
+}
+
+// The cron command run three times, kelvorn failing the second time: in
+// Prometheus kelvorn_up reads 1, 0, 1, and while it is 0 the line's series
+// are gone (stale), not frozen at the last good run's values.
+TEST_F(Monitoring, AFailedRunReadsAsAFailure)
+{
+    const std::string good = ReadFile(ScenarioDir() + "/showtime-fast.scenario");
+    const char kLineSeries[] = "{__name__=~\"kelvorn_.+\", __name__!=\"kelvorn_up\"}";
+    const struct {
+        const char* name;
+        std::string scenario;
+        int status;
+        double up;
+    } runs[] = {
+        {"good", good, 0, 1},
+        {"device missing", "open fail ENOENT\n", 4, 0},
+        {"good again", good, 0, 1},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        ToolRun run = CronRun(r.scenario);
+        ASSERT_EQ(run.status, r.status) << run.err;
+        Json up = WaitFor("kelvorn_up", ValueIs(r.up));
+        ASSERT_EQ(OnlyValue(up), r.up) << up.dump() << Logs();
+        EXPECT_EQ(up[0]["metric"]["job"], "node");
+        // The scrape that brought kelvorn_up brought the line's series, or
+        // their end.
+        Json line = Query(kLineSeries);
+        ASSERT_TRUE(line.is_array()) << Logs();
+        if (r.up == 1)
+            EXPECT_EQ(static_cast<int>(line.size()), SampleLines(ReadFile(textfiles_ + "/adsl.prom")) - 1);
+        else
+            EXPECT_EQ(line.size(), 0u) << line.dump();
+        EXPECT_EQ(OnlyValue(Query("node_textfile_scrape_error")), 0);
+    }
+    // What Prometheus kept, a sample a second: 1, then 0, then 1.
+    Json data = Api("/api/v1/query?query=" + UrlEncoded("kelvorn_up[10m]"));
+    ASSERT_TRUE(data.is_object() && data["result"].is_array() && data["result"].size() == 1) << data.dump();
+    std::vector<double> seen;
+    for (const Json& sample : data["result"][0]["values"]) {
+        double value = std::stod(sample[1].get<std::string>());
+        if (seen.empty() || seen.back() != value)
+            seen.push_back(value);
+    }
+    EXPECT_EQ(seen, (std::vector<double>{1, 0, 1}));
 }
 
 }  // namespace
