@@ -42,21 +42,6 @@ const char kRunningMetrics[] =
     "# TYPE kelvorn_delt_status_state_info gauge\n"
     "kelvorn_delt_status_state_info{state=\"running\"} 1\n";
 
-std::string Words(const std::vector<std::string>& args)
-{
-    std::string line;
-    for (const std::string& word : args)
-        line += " " + word;
-    return line;
-}
-
-std::vector<std::string> Joined(std::vector<std::string> options, const std::vector<std::string>& words)
-{
-    options.push_back("--");
-    options.insert(options.end(), words.begin(), words.end());
-    return options;
-}
-
 std::string Scenario(const char* name) { return ReadFile(ScenarioDir() + "/" + name); }
 
 TEST(ExportOptions, Table)
@@ -89,7 +74,7 @@ TEST(ExportOptions, Table)
         {{"--format", "json", "--"}, {"", kUsageLine, 3, {}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Words(c.args));
+        SCOPED_TRACE(Describe(c.args));
         ExpectRun(RunExport("DELT: Running.\n", c.args), c.expected);
     }
 }
@@ -122,9 +107,9 @@ TEST(ExportRunsKelvorn, SameDocumentAsThePipe)
         std::string scenario = Scenario(name);
         for (const auto& words : lines) {
             ToolRun direct = Kelvorn(scenario, words);
-            ASSERT_EQ(direct.status, 0) << name << Words(words);
+            ASSERT_EQ(direct.status, 0) << name << " " << Describe(words);
             for (const char* format : {"json", "prometheus"}) {
-                SCOPED_TRACE(std::string(name) + " " + format + ":" + Words(words));
+                SCOPED_TRACE(std::string(name) + " " + format + ": " + Describe(words));
                 ToolRun piped = RunExport(direct.out, {"--format", format});
                 ASSERT_EQ(piped.status, 0) << piped.err;
                 ExpectRun(RunExportOfKelvorn(scenario, Joined({"--format", format}, words)),

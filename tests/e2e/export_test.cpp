@@ -33,14 +33,6 @@ const std::vector<std::vector<std::string>> kLines = {
      "delt", "--show", "qln", "delt", "--show", "snr", "delt", "--show", "bits", "delt", "--show", "gains"},
 };
 
-std::string Words(const std::vector<std::string>& args)
-{
-    std::string line;
-    for (const std::string& word : args)
-        line += " " + word;
-    return line;
-}
-
 // What kelvorn printed for `args`, which must succeed.
 std::string KelvornOutput(const std::string& scenario, const std::vector<std::string>& args)
 {
@@ -57,7 +49,7 @@ TEST(ExportRoundTrip, EveryReadyScenario)
     for (const std::string& name : names) {
         std::string scenario = ReadFile(ScenarioDir() + "/" + name);
         for (const auto& args : kLines) {
-            SCOPED_TRACE(name + ":" + Words(args));
+            SCOPED_TRACE(name + ": " + Describe(args));
             ToolRun exported = RunExport(KelvornOutput(scenario, args), {});
             ASSERT_EQ(exported.status, 0) << exported.err;
             EXPECT_EQ(exported.err, "");
@@ -281,7 +273,7 @@ TEST(ExportFormats, NoPictureWithoutPerToneValues)
         {"showtime-fast.scenario", {"info", "--stats"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.scenario) + Words(c.args));
+        SCOPED_TRACE(std::string(c.scenario) + " " + Describe(c.args));
         std::string output = KelvornOutput(ReadFile(ScenarioDir() + "/" + c.scenario), c.args);
         ExpectRun(RunExport(output, {"--format", "svg"}), {"", refused, 2, {}});
     }
@@ -309,7 +301,7 @@ TEST(ExportCommandLine, UsageAndStatuses)
          {"", "kelvorn-export: the input is larger than 1 MiB, far more than kelvorn prints\n", 2, {}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Words(c.args));
+        SCOPED_TRACE(Describe(c.args));
         ExpectRun(RunExport(c.input, c.args), c.expected);
     }
 }
@@ -341,7 +333,7 @@ TEST(ExportCommandLine, CutShortReports)
          "kelvorn-export: line 3: kelvorn reported a failure (\"Get ...\")\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Words(c.args));
+        SCOPED_TRACE(Describe(c.args));
         ToolRun run = RunTool(c.scenario, c.args);
         EXPECT_EQ(run.status, 1);
         ExpectRun(RunExport(run.out, {}), {"", c.err, 2, {}});
