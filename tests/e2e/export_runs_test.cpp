@@ -353,41 +353,48 @@ TEST(ExportOutput, FileInTheCurrentFolder)
     EXPECT_EQ(Listing(folder), std::vector<std::string>({"adsl.prom", "kept"}));
 }
 
-// The counters of the line detail and of the error history, at their
-// offsets in the records: the line detail's pairs upstream first, the
-// history's blocks of LOF, LOS, CRC, ES and SF (the totals, the previous
-// day, the current day, then the quarter hours from the current one on).
+// The counters of the line detail and of the error history, at the
+// offsets the independent model of the records reads them at.
 struct CounterField {
-    const char* name;
+    std::string name;
     int down, up;  // offsets; a single figure has up -1 and is exported alone
     bool u16;
 };
 
-const CounterField kCounterFields[] = {
-    {"rs_codewords", 100, 96, false},
-    {"rs_corrected_codewords", 106, 104, true},
-    {"rs_uncorrectable_codewords", 110, 108, true},
-    {"hec_errors", 132, 128, false},
-    {"ocd", 140, 136, false},
-    {"lcd", 148, 144, false},
-    {"cells", 156, 152, false},
-    {"dropped_cells", 164, -1, false},
-    {"bit_errors", 172, 168, false},
-    {"errored_seconds", 180, 176, false},
-    {"severely_errored_seconds", 188, 184, false},
-    {"unavailable_seconds", 196, 192, false},
-    {"crc_errors", 116, 112, false},
-    {"fec_errors", 124, 120, false},
+const char* const kCounterNames[] = {
+    "rs_codewords", "rs_corrected_codewords", "rs_uncorrectable_codewords", "hec_errors", "ocd", "lcd", "cells",
+    "dropped_cells", "bit_errors", "errored_seconds", "severely_errored_seconds", "unavailable_seconds",
+    "crc_errors", "fec_errors",
 };
 
-const struct {
+std::vector<CounterField> ModelCounterFields()
+{
+    std::vector<CounterField> fields;
+    for (const char* name : kCounterNames) {
+        ModelField field{};
+        if (!ModelLineField(name, &field))
+            throw std::runtime_error(std::string("the model reads no ") + name);
+        fields.push_back({name, field.down, field.up, field.u16});
+    }
+    return fields;
+}
+
+const std::vector<CounterField> kCounterFields = ModelCounterFields();
+
+// The history's periods that a scenario of two quarter hours shows, with
+// the offsets of their blocks in the record.
+struct Period {
     const char* period;
     int offset;
-} kPeriods[] = {{"total", 0}, {"previous_day", 20}, {"current_day", 40}, {"current_15min", 60}, {"previous_15min", 80}};
-const struct {
-    const char* name;
-    int offset;
-} kBlockCounters[] = {{"lof", 0}, {"los", 4}, {"crc_errors", 8}, {"errored_seconds", 12}, {"sf", 16}};
+};
+const Period kPeriods[] = {
+    {"total", ModelHistoryBlockOffset("total")},
+    {"previous_day", ModelHistoryBlockOffset("previous_day")},
+    {"current_day", ModelHistoryBlockOffset("current_day")},
+    {"current_15min", ModelHistoryBlockOffset("intervals", 0)},
+    {"previous_15min", ModelHistoryBlockOffset("intervals", 1)},
+};
+const std::vector<ModelBlockFigure> kBlockCounters = ModelBlockFigures();
 
 // The values a row of the counter table gives the field at `offset`: below
 // 2^31 (each field its own, so that a swap shows), exactly 2^31, the
