@@ -204,6 +204,54 @@ TEST(ExportRunsKelvorn, FoundOnPathWhenNotBeside)
               {"", "kelvorn-export: kelvorn is neither beside " + RealPath(options.program) + " nor on PATH\n", 4, {}});
 }
 
+// A new folder whose path is exactly `length` bytes long, in folders of at
+// most 200 bytes a name.
+std::string FolderOfLength(const std::string& name, size_t length)
+{
+    std::string folder = NewTempFolder(name);
+    while (folder.size() < length) {
+        size_t remaining = length - folder.size();
+        size_t step = remaining;
+        if (remaining > 201)
+            step = remaining - 201 >= 2 ? 201 : 100;
+        folder += "/" + std::string(step - 1, 'd');
+        if (mkdir(folder.c_str(), 0755) != 0)
+            throw std::runtime_error("cannot make a folder of " + std::to_string(folder.size()) + " bytes");
+    }
+    return folder;
+}
+
+// A PATH folder is taken while the path of kelvorn in it fits PATH_MAX with
+// its NUL. From one byte more no kelvorn can be in it: the folder is
+// skipped, its name neither cut short nor written past the buffer, and the
+// next folder is searched.
+TEST(ExportRunsKelvorn, TheLongestPathFolder)
+{
+    const size_t longest = PATH_MAX - sizeof "/kelvorn";
+    const std::string next = NewTempFolder("path-limit-next");
+    PlaceKelvorn(next);
+    for (size_t length : {longest, longest + 1, longest + 8}) {
+        SCOPED_TRACE("a folder of " + std::to_string(length) + " bytes");
+        std::string folder = FolderOfLength("path-limit-" + std::to_string(length), length);
+        ASSERT_EQ(folder.size(), length);
+        if (length == longest)
+            PlaceKelvorn(folder);
+        RunOptions options;
+        options.program = CopyExport(NewTempFolder("alone-" + std::to_string(length)));
+        options.environment = {"PATH=" + folder};
+        ToolRun run = RunExportOfKelvorn(Scenario("delt-running.scenario"), {"--", "delt", "--status"}, options);
+        if (length == longest) {
+            ExpectRun(run, {kRunningJson, "", 0, {kOpenLogLine, "DELT_STATUS length=1 buffer result=0"}});
+            continue;
+        }
+        ExpectRun(run, {"", "kelvorn-export: kelvorn is neither beside " + RealPath(options.program) + " nor on PATH\n",
+                        4, {}});
+        options.environment = {"PATH=" + folder + ":" + next};
+        ExpectRun(RunExportOfKelvorn(Scenario("delt-running.scenario"), {"--", "delt", "--status"}, options),
+                  {kRunningJson, "", 0, {kOpenLogLine, "DELT_STATUS length=1 buffer result=0"}});
+    }
+}
+
 std::vector<std::string> Listing(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -317,18 +365,28 @@ int ModeOf(const std::string& path)
 
 // A good run replaces the file whole: a new file in its place (the old
 // one's other link keeps the old bytes), readable by all whatever the
-// umask, and holding what standard output would have got.
+// umask, and holding what standard output would have got. Started with
+// standard input closed, the temporary file is descriptor 0, as good as
+// any other.
 TEST(ExportOutput, AGoodRunReplacesTheFile)
 {
     const std::string scenario = Scenario("showtime-noisy.scenario");
     const std::vector<std::string> words = {"info", "--stats"};
-    for (const char* format : {"json", "prometheus"}) {
-        SCOPED_TRACE(format);
-        std::string folder = FolderWithOldFile(std::string("good-run-") + format);
+    const struct {
+        const char* format;
+        bool closeStdin;
+    } cases[] = {{"json", false}, {"prometheus", false}, {"json", true}};
+    for (const auto& c : cases) {
+        const char* format = c.format;
+        SCOPED_TRACE(std::string(format) + (c.closeStdin ? ", standard input closed" : ""));
+        std::string folder = FolderWithOldFile(std::string("good-run-") + std::to_string(&c - cases));
         ToolRun toStdout = RunExportOfKelvorn(scenario, Joined({"--format", format}, words));
         ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+        RunOptions options;
+        options.closeStdin = c.closeStdin;
         mode_t umaskBefore = umask(077);
-        ToolRun run = RunExportOfKelvorn(scenario, Joined({"--output", folder + "/adsl.prom", "--format", format}, words));
+        ToolRun run = RunExportOfKelvorn(scenario, Joined({"--output", folder + "/adsl.prom", "--format", format}, words),
+                                         options);
         umask(umaskBefore);
         ExpectRun(run, {"", "", 0, toStdout.requests});
         EXPECT_EQ(ReadFile(folder + "/adsl.prom"), toStdout.out);

@@ -340,4 +340,37 @@ TEST(ExportCommandLine, CutShortReports)
     }
 }
 
+// kelvorn's output cut short at a line end: the firmware text is printed
+// twice, so its first line alone, at the end of the input, is a report cut
+// short, refused at the line where its second line should be.
+TEST(ExportCommandLine, ReportsCutAtALineEnd)
+{
+    ToolRun run = RunTool(ReadFile(ScenarioDir() + "/versions.scenario"), {"version", "fwversion", "driverversion"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The end of each of the four lines.
+    std::vector<size_t> ends;
+    for (size_t at = run.out.find('\n'); at != std::string::npos; at = run.out.find('\n', at + 1))
+        ends.push_back(at + 1);
+    ASSERT_EQ(ends.size(), 4u) << run.out;
+    const struct {
+        size_t length;
+        int status;
+        std::string err;
+    } cases[] = {
+        {ends[0], 0, ""},
+        {ends[1], 2, "kelvorn-export: line 3: expected \"ADSL DRV: version : %s\", but the input ends here\n"},
+        {ends[1] - 1, 2, "kelvorn-export: line 2: the line has no line end: the output was cut short\n"},
+        {ends[2], 0, ""},
+        {ends[3], 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::string input = run.out.substr(0, c.length);
+        SCOPED_TRACE(input);
+        ToolRun exported = RunExport(input, {});
+        EXPECT_EQ(exported.status, c.status);
+        EXPECT_EQ(exported.err, c.err);
+        EXPECT_EQ(exported.out.empty(), c.status != 0);
+    }
+}
+
 }  // namespace
