@@ -84,6 +84,7 @@ static int WriteDocument(const ExportOptions& options, const char* input, size_t
     return CommitOutputFile(&file, error);
 }
 
+// The message of a failure, with its line where it has one.
 static void Complain(int status, const ExportError& error)
 {
     if (status != EXPORT_OK && error.line > 0)

@@ -61,7 +61,7 @@ static int CheckReplaceable(OutputFile* file, ExportError* error)
     // A folder fails as the rename over it would.
     if (type == S_IFDIR)
         return Fail(file, EISDIR, error);
-    const char* what = "not a regular file";
+    const char* what = "an unknown kind of file";
     for (const NotARegularFile& row : kNotRegularFiles) {
         if (row.type == type)
             what = row.what;
