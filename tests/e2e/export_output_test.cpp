@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
 #include <fstream>
 
 #include "harness.h"
@@ -122,4 +123,44 @@ TEST(ExportOutput, OnlyARegularFileIsReplaced)
         EXPECT_EQ(ReadFile(target), kTargetText);
         EXPECT_EQ(Listing(folder), listing);
     }
+}
+
+// What has FILE's name is checked again right before the rename: a link put
+// in its place while the document was written is left as it is. strace
+// holds the run in its fsync for two seconds, between the two checks, while
+// the link replaces the file; a native run only, as strace traces the
+// program itself.
+TEST(ExportOutput, ALinkPlacedWhileTheFileIsWritten)
+{
+    if (TargetIsEmulated() || getenv("KELVORN_WRAPPER") != nullptr) {
+        printf("skipped the link placed during the write: it needs the program run natively under strace\n");
+        return;
+    }
+    std::string folder = NewTempFolder("link-during-write");
+    std::string file = folder + "/adsl.prom";
+    std::string target = folder + "/target";
+    std::ofstream(file) << kTargetText;
+    std::ofstream(target) << kTargetText;
+    symlink(target.c_str(), (folder + "/link").c_str());
+    setenv("KELVORN_WRAPPER", "strace -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=2000000", 1);
+    // Once the temporary file is there, the first check has passed.
+    std::thread swap([&] {
+        for (int tries = 0; tries < 1000; ++tries) {
+            for (const std::string& name : Listing(folder)) {
+                if (name.compare(0, 11, ".adsl.prom.") == 0) {
+                    rename((folder + "/link").c_str(), file.c_str());
+                    return;
+                }
+            }
+            usleep(5000);
+        }
+    });
+    ToolRun run = RunExport("DELT: Running.\n", {"--output", file});
+    swap.join();
+    unsetenv("KELVORN_WRAPPER");
+    ExpectRun(run, {"", "kelvorn-export: cannot write " + file + ": it is a symbolic link, not a regular file\n", 1, {}});
+    Entry after = EntryOf(file);
+    EXPECT_EQ(after.linkTarget, target);
+    EXPECT_EQ(ReadFile(target), kTargetText);
+    EXPECT_EQ(Listing(folder), std::vector<std::string>({"adsl.prom", "target"}));
 }
