@@ -155,7 +155,14 @@ TEST(ExportOutput, ALinkPlacedWhileTheFileIsWritten)
             usleep(5000);
         }
     });
-    ToolRun run = RunExport("DELT: Running.\n", {"--output", file});
+    RunOptions options;
+    options.exportTool = true;
+    options.input = "DELT: Running.\n";
+    // The leak check of a sanitizer build cannot work under ptrace.
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    if (sanitizer != nullptr)
+        options.environment = {std::string("ASAN_OPTIONS=") + sanitizer + ":detect_leaks=0"};
+    ToolRun run = RunTool({"--output", file}, options);
     swap.join();
     unsetenv("KELVORN_WRAPPER");
     ExpectRun(run, {"", "kelvorn-export: cannot write " + file + ": it is a symbolic link, not a regular file\n", 1, {}});
