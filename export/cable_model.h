@@ -1,6 +1,7 @@
 // The two cables a loop is judged against, each by the parametric model of
 // its primary constants per km: R(f), L(f), G(f) and a constant C. From
-// them follow the attenuation and the phase velocity at any frequency.
+// them follow its propagation constant and characteristic impedance, and
+// the loss of a loop of it between 100-ohm ends, with open bridged taps.
 #ifndef KELVORN_EXPORT_CABLE_MODEL_H
 #define KELVORN_EXPORT_CABLE_MODEL_H
 
@@ -21,8 +22,30 @@ struct CableModel {
 
 extern const CableModel kCables[kCableCount];
 
-// The cable's attenuation in dB/km and its phase velocity in m/s at `hz`.
-double CableLossDbPerKm(const CableModel& cable, double hz);
-double CablePhaseVelocity(const CableModel& cable, double hz);
+struct Complex {
+    double re, im;
+};
+
+// What the cable is at one frequency: gamma per km (nepers and radians) and
+// Z0 in ohms.
+struct CableAtTone {
+    Complex gamma;
+    Complex z0;
+};
+
+CableAtTone CableAt(const CableModel& cable, double hz);
+
+// The cable's attenuation in dB/km and its phase velocity in m/s.
+double CableLossDbPerKm(const CableAtTone& at);
+double CablePhaseVelocity(const CableAtTone& at, double hz);
+
+// The loss in dB of `km` of the cable between 100-ohm ends, with open taps
+// of the lengths in metres given, at the far end: between matched ends a
+// tap's effect on the loss does not depend on where it sits.
+double LoopLossDb(const CableAtTone& at, double km, const double* tapMetres, int tapCount);
+
+// The frequency of the n-th notch (n = 0 for the first) of an open tap of
+// `metres`: where the tap is an odd number of quarter wavelengths long.
+double TapNotchHz(const CableModel& cable, double metres, int n);
 
 #endif

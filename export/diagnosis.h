@@ -9,8 +9,8 @@
 #include "export/document.h"
 
 enum : int {
-    kMaxFindings = 8,
-    kMaxTaps = 3,
+    kMaxFindings = 10,
+    kMaxTaps = 2,
     kMaxNotches = 8,
     kMaxInterference = 12,
 };
@@ -26,8 +26,12 @@ struct LoopReading {
     bool present;  // false without HLIN, HLINSC, QLN or a tone to trust
     int firstTone, lastTone;  // the trusted band
     int trustedTones;
-    double electricalLengthDb;  // at 1 MHz, one decimal
+    double electricalLengthDb;  // at 1 MHz
     int lengthM[kCableCount];  // electricalLengthDb over each cable's dB/km
+    // The fitted through path: this much of the cable that fits best.
+    Cable cable;
+    double km;
+    double rmsDb;  // what the fit leaves of the measured loss
 };
 
 struct BridgedTap {
@@ -83,5 +87,11 @@ struct LineDiagnosis {
 
 // Reads the line test's data; fills every part that its data allow.
 void DiagnoseLine(const DeltResults& delt, LineDiagnosis* diagnosis);
+
+// The findings from the figures of the parts read.
+void WriteFindings(LineDiagnosis* diagnosis);
+
+// A tone's frequency in Hz.
+double DiagnosisToneHz(int tone);
 
 #endif

@@ -12,6 +12,8 @@
 enum : int { kSchemaVersion = 2 };
 
 void WriteJson(const ExportDocument& doc, FILE* out);
+// The line verdict of the DELT data sets, or null without them.
+void WriteDiagnosisJson(FILE* out, const DeltResults& delt);
 void WritePrometheus(const ExportDocument& doc, FILE* out);
 void WriteSvg(const ExportDocument& doc, FILE* out);
 
