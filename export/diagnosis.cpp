@@ -176,9 +176,8 @@ void FitCable(Fit* fit, const Measured& measured, const CableModel& cable, doubl
     }
 }
 
-// The tones of a tap's notches within the judged band, each at the deepest
-// measured tone near where the model puts it.
-void ListNotches(const Measured& measured, const CableModel& cable, BridgedTap* tap, int first, int last)
+// The tones of a fitted tap's notches within the judged band.
+void ListNotches(const CableModel& cable, BridgedTap* tap, int first, int last)
 {
     tap->notchCount = 0;
     for (int n = 0; tap->notchCount < kMaxNotches; ++n) {
@@ -188,7 +187,6 @@ void ListNotches(const Measured& measured, const CableModel& cable, BridgedTap* 
         if (tone >= first)
             tap->notchTones[tap->notchCount++] = tone;
     }
-    (void)measured;
 }
 
 struct ToneData {
@@ -246,7 +244,7 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, LineDiagnosis* diag
     taps.count = fit.tapCount;
     for (int i = 0; i < fit.tapCount; ++i) {
         taps.taps[i].lengthM = static_cast<int>(lround(fit.taps[i]));
-        ListNotches(measured, *fit.cable, &taps.taps[i], loop.firstTone, loop.lastTone);
+        ListNotches(*fit.cable, &taps.taps[i], loop.firstTone, loop.lastTone);
     }
 }
 
@@ -284,7 +282,7 @@ void ReadNoise(const DeltResults& delt, const ToneData& data, LineDiagnosis* dia
     const ToneSet& qln = delt.tones[TONES_QLN];
     NoiseReading& noise = diagnosis->noise;
     InterferenceReading& interference = diagnosis->interference;
-    if (!MedianQln(qln, kFirstDownstreamTone, data.top - 1, &noise.floorDbmHz))
+    if (data.top <= kFirstDownstreamTone || !MedianQln(qln, kFirstDownstreamTone, data.top - 1, &noise.floorDbmHz))
         return;
     noise.present = true;
     noise.aboveBackgroundDb = noise.floorDbmHz - kBackgroundDbmHz;
@@ -371,8 +369,6 @@ void DiagnoseLine(const DeltResults& delt, LineDiagnosis* diagnosis)
         return;
     if (qln.toneCount < data.top)
         data.top = qln.toneCount;
-    if (data.top <= kFirstDownstreamTone)
-        return;
     if (delt.actpsd.down.at != nullptr && IsFiniteFigure(delt.actpsd.down))
         data.transmitDbmHz = static_cast<double>(FigureValue(delt.actpsd.down));
     diagnosis->present = true;
