@@ -365,7 +365,8 @@ void DiagnoseLine(const DeltResults& delt, LineDiagnosis* diagnosis)
     const ToneSet& hlin = delt.tones[TONES_HLIN];
     const ToneSet& qln = delt.tones[TONES_QLN];
     ToneData data = {0, kNominalTransmitDbmHz, hlin.toneCount};
-    if (!delt.present || !hlin.present || !qln.present || !DumpedHlinScale(delt, &data.scale))
+    // A test not started or still running dumps its sets without a tone.
+    if (!delt.present || hlin.toneCount == 0 || qln.toneCount == 0 || !DumpedHlinScale(delt, &data.scale))
         return;
     if (qln.toneCount < data.top)
         data.top = qln.toneCount;

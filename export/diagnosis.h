@@ -75,7 +75,7 @@ struct BitsReading {
 };
 
 struct LineDiagnosis {
-    bool present;  // false without per-tone HLIN pairs, HLINSC and QLN
+    bool present;  // false without per-tone HLIN pairs, HLINSC and QLN (a tone of each)
     LoopReading loop;
     TapReading bridgedTaps;
     InterferenceReading interference;
