@@ -20,6 +20,7 @@ using Cx = std::complex<double>;
 const double kToneHz = 4312.5;
 const int kTones = 512;
 const int kFirstDownstream = 33;
+const int kFewestBits = 2;
 
 // The primary constants per km of the two cables of the parametric model.
 struct Primary {
@@ -83,8 +84,11 @@ struct Line {
     double crosstalkDbmHz = -140;
     std::vector<std::pair<int, double>> stations;  // tone, dBm/Hz
     double jitterDb = 0.3;
-    // Bits a tone carries fewer than the SNR allows, from this tone on.
+    // From this tone on a tone carries half the bits its SNR allows.
     int shortFromTone = kTones;
+    // Below it, every other tone one bit less: what the SNR's rounding to
+    // whole dB may explain.
+    bool oneBitLess = false;
 };
 
 // A fixed sequence in [-1, 1): the same dump on every run and build.
@@ -121,7 +125,11 @@ std::string Dump(const Line& line, bool withQln = true, bool withScale = true)
         snr[k] = s > 0 ? static_cast<int>(s) : 0;
         int allowed = static_cast<int>(std::floor((snr[k] - 11.55) / 3.0103));
         allowed = allowed > 15 ? 15 : allowed < 2 ? 0 : allowed;
-        bits[k] = k >= line.shortFromTone ? allowed / 2 : allowed;
+        bits[k] = allowed;
+        if (k >= line.shortFromTone)
+            bits[k] = allowed / 2;
+        else if (line.oneBitLess && k % 2 == 1 && allowed > kFewestBits)
+            bits[k] = allowed - 1;
         gains[k] = bits[k] > 0 ? 512 : 0;
     }
     int scale = static_cast<int>(std::ceil(largest * 1073741824.0 / 32767));
@@ -290,14 +298,16 @@ TEST(Diagnosis, InterferenceAndCrosstalk)
 
 // The bits against the SNR: on a 1 km loop under crosstalk at -120 every
 // tone has SNR for its bits; from tone 300 on each carries half of what it
-// could. The rates are the sums of bits x 4 kbit/s, worked out from the
-// dump's own SNR here.
+// could, and below, every other one a bit less, which is not counted short.
+// The rates are the sums of bits x 4 kbit/s, worked out from the dump's own
+// SNR here.
 TEST(Diagnosis, BitsBelowWhatTheSnrAllows)
 {
     Line line;
     line.loop = {{&kThin, 1000, false}};
     line.crosstalkDbmHz = -120;
     line.shortFromTone = 300;
+    line.oneBitLess = true;
     std::string text = Dump(line);
     json doc = ExportJson(text);
     const json& bits = doc["delt"]["diagnosis"]["bits"];
@@ -309,7 +319,8 @@ TEST(Diagnosis, BitsBelowWhatTheSnrAllows)
         allowed += b;
         int c = doc["delt"]["bits"][k];
         carried += c;
-        shortTones += c < b - 1;
+        if (k >= 300)
+            shortTones += c < b - 1;
     }
     ASSERT_GT(shortTones, 100);
     EXPECT_EQ(bits["snr_rate_kbps"], allowed * 4);
@@ -320,6 +331,7 @@ TEST(Diagnosis, BitsBelowWhatTheSnrAllows)
     EXPECT_NE(std::find(codes.begin(), codes.end(), "bits_below_snr"), codes.end());
     // A line whose bits follow its SNR has none short.
     line.shortFromTone = kTones;
+    line.oneBitLess = false;
     EXPECT_EQ(Diagnosis(Dump(line))["bits"]["short_tones"], 0);
 }
 
