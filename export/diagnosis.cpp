@@ -222,6 +222,7 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, LineDiagnosis* diag
     loop.firstTone = measured.tones[0];
     loop.lastTone = measured.tones[measured.count - 1];
     loop.trustedTones = measured.count;
+    loop.topTone = data.top - 1;
     double topHz = ToneHz(loop.lastTone);
     static Fit fits[kCableCount];
     double bestCost = 0;

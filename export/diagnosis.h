@@ -25,6 +25,7 @@ struct Finding {
 struct LoopReading {
     bool present;  // false without HLIN, HLINSC, QLN or a tone to trust
     int firstTone, lastTone;  // the trusted band
+    int topTone;  // the last downstream tone dumped
     int trustedTones;
     double electricalLengthDb;  // at 1 MHz
     int lengthM[kCableCount];  // electricalLengthDb over each cable's dB/km
