@@ -19,6 +19,10 @@ const double kBackgroundDbmHz = -140;
 // A tone's Hlog is trusted where the received signal stands this far above
 // the noise.
 const double kTrustMarginDb = 10;
+// Where the signal nears the noise a tone now and then reads above the
+// margin: the band judged ends at the last trusted tone with at least half
+// of the kBandEdgeTones up to it trusted too.
+const int kBandEdgeTones = 16;
 // The downstream transmit PSD of ADSL2+ when ACTPSD was not dumped.
 const double kNominalTransmitDbmHz = -40;
 const double kLongestKm = 8;
@@ -33,9 +37,11 @@ const double kShortestTap = 24, kLongestTap = 410;
 // least this much less in dB^2.
 const double kTapCostRatio = 0.5;
 const double kTapCostGain = 0.15;
-// A noise peak stands out of the running median of this many tones each
-// side of it by kPeakHeightDb; peaks closer than kPeakTones are one.
-const int kMedianTones = 10;
+// A noise peak stands kPeakHeightDb out of the median of the tones beside
+// it, from kFlankNear to kFlankFar tones away on each side: a station's own
+// skirts, some tones wide, are no floor. Peaks closer than kPeakTones are
+// one.
+const int kFlankNear = 8, kFlankFar = 24;
 const double kPeakHeightDb = 10;
 const int kPeakTones = 3;
 const double kMediumWaveLowHz = 531e3, kMediumWaveHighHz = 1602e3;
@@ -215,6 +221,15 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, LineDiagnosis* diag
         if (ToneLossDb(delt, data, tone, &measured.lossDb[measured.count]))
             measured.tones[measured.count++] = tone;
     }
+    while (measured.count > 0) {
+        int last = measured.tones[measured.count - 1];
+        int near = 0;
+        for (int i = measured.count - 1; i >= 0 && measured.tones[i] > last - kBandEdgeTones; --i)
+            ++near;
+        if (2 * near >= kBandEdgeTones || last - kBandEdgeTones < kFirstDownstreamTone)
+            break;
+        --measured.count;
+    }
     LoopReading& loop = diagnosis->loop;
     TapReading& taps = diagnosis->bridgedTaps;
     if (measured.count < 2)
@@ -263,13 +278,19 @@ double Median(double* values, int count)
     return (values[count / 2 - 1] + values[count / 2]) / 2;
 }
 
-// The median QLN of the measured tones from `first` to `last`, all of them.
-bool MedianQln(const ToneSet& qln, int first, int last, double* median)
+// The median QLN of the measured downstream tones from `first` to `last`,
+// but those nearer than `gap` to `centre`.
+bool MedianQln(const ToneSet& qln, const ToneData& data, int first, int last, int centre, int gap,
+               double* median)
 {
-    double values[kMaxTones];
+    static double values[kMaxTones];
     int count = 0;
+    if (first < kFirstDownstreamTone)
+        first = kFirstDownstreamTone;
+    if (last > data.top - 1)
+        last = data.top - 1;
     for (int tone = first; tone <= last; ++tone) {
-        if (qln.values[tone] != 0)
+        if (qln.values[tone] != 0 && abs(tone - centre) >= gap)
             values[count++] = qln.values[tone];
     }
     if (count == 0)
@@ -283,7 +304,7 @@ void ReadNoise(const DeltResults& delt, const ToneData& data, LineDiagnosis* dia
     const ToneSet& qln = delt.tones[TONES_QLN];
     NoiseReading& noise = diagnosis->noise;
     InterferenceReading& interference = diagnosis->interference;
-    if (data.top <= kFirstDownstreamTone || !MedianQln(qln, kFirstDownstreamTone, data.top - 1, &noise.floorDbmHz))
+    if (!MedianQln(qln, data, kFirstDownstreamTone, data.top - 1, 0, 0, &noise.floorDbmHz))
         return;
     noise.present = true;
     noise.aboveBackgroundDb = noise.floorDbmHz - kBackgroundDbmHz;
@@ -294,12 +315,8 @@ void ReadNoise(const DeltResults& delt, const ToneData& data, LineDiagnosis* dia
         if (value == 0)
             continue;
         double floor = 0;
-        int low = tone - kMedianTones, high = tone + kMedianTones;
-        if (low < kFirstDownstreamTone)
-            low = kFirstDownstreamTone;
-        if (high > data.top - 1)
-            high = data.top - 1;
-        if (!MedianQln(qln, low, high, &floor) || value - floor < kPeakHeightDb)
+        if (!MedianQln(qln, data, tone - kFlankFar, tone + kFlankFar, tone, kFlankNear, &floor) ||
+            value - floor < kPeakHeightDb)
             continue;
         InterferencePeak peak = {tone, value - floor, ToneHz(tone) >= kMediumWaveLowHz && ToneHz(tone) <= kMediumWaveHighHz};
         if (tone - last <= kPeakTones && interference.count > 0) {
