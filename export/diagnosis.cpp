@@ -30,7 +30,9 @@ const double kLongestKm = 8;
 // from more cable to a little over the longest whose ripple stands out; only
 // those within the bounds are reported.
 const double kShortestTapSearched = 15, kLongestTapSearched = 480;
-const double kTapSearchStep = 1.02;
+// Searched in steps of 5 %, then of 1 % around the best.
+const double kTapSearchStep = 1.05, kTapRefineStep = 1.01;
+const int kTapRefineSteps = 5;
 const double kShortestTap = 24, kLongestTap = 410;
 // A tap is taken only where it explains the measured loss far better than
 // the cable alone: the mean square left at most this part of it, and at
@@ -59,12 +61,18 @@ struct Measured {
     double lossDb[kMaxTones];
 };
 
-// The measured loss over the trusted tones, and the cable at each of them.
+// The fit rests on at most this many of the trusted tones, evenly spread:
+// plenty for curves as smooth as a cable's and a tap's, and a router
+// without an FPU works the fit out in a fraction of the time.
+const int kFitTones = 128;
+
+// The measured loss over the tones fitted, and the cable at each of them.
 struct Fit {
-    const Measured* measured;
     const CableModel* cable;
-    CableAtTone at[kMaxTones];
-    double alpha[kMaxTones];  // dB/km
+    int count;
+    double lossDb[kFitTones];
+    CableAtTone at[kFitTones];
+    double alpha[kFitTones];  // dB/km
     double taps[kMaxTaps];
     int tapCount;
 };
@@ -80,11 +88,11 @@ double ToneHz(int tone) { return DiagnosisToneHz(tone); }
 double MeanSquare(const Fit& fit, double km)
 {
     double sum = 0;
-    for (int i = 0; i < fit.measured->count; ++i) {
-        double r = fit.measured->lossDb[i] - LoopLossDb(fit.at[i], km, fit.taps, fit.tapCount);
+    for (int i = 0; i < fit.count; ++i) {
+        double r = fit.lossDb[i] - LoopLossDb(fit.at[i], km, fit.taps, fit.tapCount);
         sum += r * r;
     }
-    return sum / fit.measured->count;
+    return sum / fit.count;
 }
 
 // The loop length that fits best with the fit's taps: the mean square is
@@ -95,7 +103,8 @@ double FitKm(const Fit& fit, double* cost)
     double low = 0, high = kLongestKm;
     double a = high - ratio * (high - low), b = low + ratio * (high - low);
     double costA = MeanSquare(fit, a), costB = MeanSquare(fit, b);
-    for (int round = 0; round < 36; ++round) {
+    // To a third of a metre.
+    for (int round = 0; round < 26; ++round) {
         if (costA < costB) {
             high = b;
             b = a;
@@ -115,28 +124,49 @@ double FitKm(const Fit& fit, double* cost)
     return km;
 }
 
-// The mean square left by the fit's taps and one more of `metres`, with the
-// loop length at `km` moved by what the residue asks for: a tap's loss
-// grows with frequency much as more cable's does, and only what more cable
-// cannot explain counts for the tap.
-double CostWithTap(Fit* fit, double km, double metres)
+// The loop at a length, with the taps found so far, at each tone fitted.
+struct FixedLoop {
+    LineSpan spans[kFitTones];
+    Complex shunts[kFitTones];
+};
+
+// The mean square left by the loop's taps and one more of `metres`, with
+// the loop's length moved by what the residue asks for: a tap's loss grows
+// with frequency much as more cable's does, and only what more cable cannot
+// explain counts for the tap.
+double CostWithTap(const Fit& fit, const FixedLoop& loop, double metres)
 {
-    fit->taps[fit->tapCount] = metres;
-    int count = fit->measured->count;
-    static double residue[kMaxTones];
+    double residue[kFitTones];
     double along = 0, norm = 0;
-    for (int i = 0; i < count; ++i) {
-        residue[i] = fit->measured->lossDb[i] - LoopLossDb(fit->at[i], km, fit->taps, fit->tapCount + 1);
-        along += residue[i] * fit->alpha[i];
-        norm += fit->alpha[i] * fit->alpha[i];
+    for (int i = 0; i < fit.count; ++i) {
+        Complex shunt = AddComplex(loop.shunts[i], TapAdmittance(fit.at[i], metres));
+        residue[i] = fit.lossDb[i] - SpanLossDb(fit.at[i], loop.spans[i], shunt);
+        along += residue[i] * fit.alpha[i];
+        norm += fit.alpha[i] * fit.alpha[i];
     }
     double shift = along / norm;
     double sum = 0;
-    for (int i = 0; i < count; ++i) {
-        double r = residue[i] - shift * fit->alpha[i];
+    for (int i = 0; i < fit.count; ++i) {
+        double r = residue[i] - shift * fit.alpha[i];
         sum += r * r;
     }
-    return sum / count;
+    return sum / fit.count;
+}
+
+// The tap length from `from`, `steps` times `step` on, that leaves the
+// least; `best` and `bestCost` keep the best so far.
+void SearchTap(const Fit& fit, const FixedLoop& loop, double from, double step, int steps, double* best,
+               double* bestCost)
+{
+    double metres = from;
+    for (int i = 0; i < steps; ++i) {
+        double c = CostWithTap(fit, loop, metres);
+        if (c < *bestCost) {
+            *bestCost = c;
+            *best = metres;
+        }
+        metres *= step;
+    }
 }
 
 // Adds the tap that explains the most, if it explains enough and a notch of
@@ -145,14 +175,20 @@ bool AddTap(Fit* fit, double* km, double* cost, double topHz)
 {
     if (fit->tapCount == kMaxTaps)
         return false;
-    double best = 0, bestCost = *cost;
-    for (double metres = kShortestTapSearched; metres <= kLongestTapSearched; metres *= kTapSearchStep) {
-        double c = CostWithTap(fit, *km, metres);
-        if (c < bestCost) {
-            bestCost = c;
-            best = metres;
-        }
+    static FixedLoop loop;
+    for (int i = 0; i < fit->count; ++i) {
+        loop.spans[i] = SpanOf(fit->at[i], *km);
+        loop.shunts[i] = Complex{0, 0};
+        for (int t = 0; t < fit->tapCount; ++t)
+            loop.shunts[i] = AddComplex(loop.shunts[i], TapAdmittance(fit->at[i], fit->taps[t]));
     }
+    double best = 0, bestCost = *cost;
+    int steps = static_cast<int>(log(kLongestTapSearched / kShortestTapSearched) / log(kTapSearchStep)) + 1;
+    SearchTap(*fit, loop, kShortestTapSearched, kTapSearchStep, steps, &best, &bestCost);
+    if (best == 0)
+        return false;
+    SearchTap(*fit, loop, best * pow(kTapRefineStep, -kTapRefineSteps), kTapRefineStep, 2 * kTapRefineSteps + 1,
+              &best, &bestCost);
     if (best < kShortestTap || best > kLongestTap || TapNotchHz(*fit->cable, best, 0) > topHz)
         return false;
     fit->taps[fit->tapCount] = best;
@@ -170,11 +206,14 @@ bool AddTap(Fit* fit, double* km, double* cost, double topHz)
 
 void FitCable(Fit* fit, const Measured& measured, const CableModel& cable, double topHz, double* km, double* cost)
 {
-    fit->measured = &measured;
     fit->cable = &cable;
     fit->tapCount = 0;
-    for (int i = 0; i < measured.count; ++i) {
-        fit->at[i] = CableAt(cable, ToneHz(measured.tones[i]));
+    fit->count = 0;
+    int stride = (measured.count + kFitTones - 1) / kFitTones;
+    for (int m = 0; m < measured.count; m += stride) {
+        int i = fit->count++;
+        fit->lossDb[i] = measured.lossDb[m];
+        fit->at[i] = CableAt(cable, ToneHz(measured.tones[m]));
         fit->alpha[i] = CableLossDbPerKm(fit->at[i]);
     }
     *km = FitKm(*fit, cost);
