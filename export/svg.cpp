@@ -182,14 +182,14 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScal
     fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", kind.id, kLeft, top + 18,
             kToneSetKinds[set].title);
     WriteAxes(out, kind, plotTop);
-    // The verdict's evidence under the values.
+    int clipped[2] = {0, 0};
+    WriteValues(out, kind, tones, scale, plotTop, clipped);
+    // The verdict's evidence over the values.
     PlotArea plot = {kLeft, plotTop, kPlotWidth, kPlotHeight, kToneRange, kind.low, kind.high};
     if (set == TONES_HLIN)
         WriteLoopMarks(out, diagnosis, plot);
     else if (set == TONES_QLN)
         WriteNoiseMarks(out, diagnosis, tones, plot);
-    int clipped[2] = {0, 0};
-    WriteValues(out, kind, tones, scale, plotTop, clipped);
     // What the picture does not show, said on the panel.
     int right = kLeft + kPlotWidth;
     if (tones.toneCount == 0)

@@ -72,8 +72,8 @@ void WriteLoopMarks(FILE* out, const LineDiagnosis& diagnosis, const PlotArea& p
         double hlog = -LoopLossDb(CableAt(cable, hz), loop.km, nullptr, 0);
         fprintf(out, "%s%.1f %.1f", tone == loop.firstTone ? "M" : "L", PlotX(plot, tone), PlotY(plot, hlog));
     }
-    fprintf(out, "\"/>\n<text x=\"%d\" y=\"%d\" class=\"m\">dashed: %.2f km of %s cable, fitted</text>\n",
-            plot.left + plot.width - 4, plot.top + 13, loop.km, cable.text);
+    fprintf(out, "\"/>\n<text x=\"%d\" y=\"%d\" class=\"mn\">dashed: %.2f km of %s cable, fitted</text>\n",
+            plot.left + 4, plot.top + plot.height - 6, loop.km, cable.text);
     const TapReading& taps = diagnosis.bridgedTaps;
     for (int i = 0; i < taps.count; ++i) {
         const BridgedTap& tap = taps.taps[i];
@@ -83,7 +83,7 @@ void WriteLoopMarks(FILE* out, const LineDiagnosis& diagnosis, const PlotArea& p
                     x, plot.top, plot.height, x + 3, plot.top + 13 + 26 * i, ToneKhz(tap.notchTones[n]));
         }
         if (tap.notchCount > 0)
-            fprintf(out, "<text x=\"%.1f\" y=\"%d\" class=\"mn\">notches of a %d m tap (kHz)</text>\n",
+            fprintf(out, "<text x=\"%.1f\" y=\"%d\" class=\"mn\">tap of %d m: notches (kHz)</text>\n",
                     PlotX(plot, tap.notchTones[0]) + 3, plot.top + 26 + 26 * i, tap.lengthM);
     }
     fputs("</g>\n", out);
