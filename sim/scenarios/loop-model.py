@@ -47,7 +47,7 @@ SNR_CEILING_DB = 52.0  # what the receiver's own noise and echo allow
 SNR_GAP_DB = 11.55  # 9.75 dB gap + 6 dB margin - 4.2 dB coding gain
 MAX_BITS = 15
 USABLE_MARGIN_DB = 10.0  # received signal over noise for a tone to count
-DB_PER_NEPER = 8.686
+DB_PER_NEPER = 20 / math.log(10)
 REFERENCE_HZ = 1e6
 MEDIUM_WAVE_KHZ = (531.0, 1602.0)
 
@@ -391,8 +391,7 @@ def write_expectation(args):
         "sections": [{"cable": cable, "length_m": metres} for cable, metres in args.section],
         "through_db_at_1mhz": round(sum(attenuation_db_per_km(cable, REFERENCE_HZ) * metres / 1000
                                         for cable, metres in args.section), 3),
-        "cable_db_per_km_at_1mhz": {cable: round(attenuation_db_per_km(cable, REFERENCE_HZ), 3)
-                                    for cable in CABLES},
+        "cable_db_per_km_at_1mhz": {cable: attenuation_db_per_km(cable, REFERENCE_HZ) for cable in CABLES},
         "usable_top_khz": usable_top_khz,
         "taps": taps,
         "am": stations,
