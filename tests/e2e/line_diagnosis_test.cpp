@@ -1,7 +1,7 @@
 // kelvorn-export's reading of a line test, judged on loops whose physics is
 // known: the loop model (sim/scenarios/loop-model.py) writes each row's line
 // test and, with --expect, the loop's own figures. kelvorn prints the test,
-// kelvorn-export reads it, and its `diagnosis` must agree with the model
+// kelvorn-export reads it, and its `delt.diagnosis` must agree with the model
 // within the tolerances a line engineer asks for.
 #include <gtest/gtest.h>
 
@@ -290,7 +290,7 @@ TEST_P(LineDiagnosisTest, AgreesWithTheLoopModel)
     ASSERT_EQ(run.status, 0) << run.err;
     json document = json::parse(run.out, nullptr, false);
     ASSERT_TRUE(document.is_object()) << run.out.substr(0, 300);
-    const json* diagnosis = Member(document, {"diagnosis"});
+    const json* diagnosis = Member(document, {"delt", "diagnosis"});
     ASSERT_TRUE(diagnosis != nullptr && diagnosis->is_object()) << "no diagnosis for " << row.model;
     SCOPED_TRACE(std::string(row.name) + ": " + row.model + "\nthe model: " + truth.dump() +
                  "\nread: " + diagnosis->dump());
