@@ -432,6 +432,8 @@ def am_argument(text):
         khz, dbm = (float(part) for part in text.split(":"))
     except ValueError:
         raise argparse.ArgumentTypeError("an AM station is KHZ:DBM_HZ, not %r" % text)
+    if not 0 < khz * 1000 < (TONES - 0.5) * TONE_SPACING_HZ:
+        raise argparse.ArgumentTypeError("an AM station at %g kHz lies beyond the tones" % khz)
     return khz, dbm
 
 
