@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -276,6 +277,52 @@ void CheckDiagnosis(const LoopRow& row, const json& truth, const json& diagnosis
     CheckInterference(truth, diagnosis);
     CheckNoise(truth, diagnosis);
     CheckFindings(truth, diagnosis);
+}
+
+// The model's own line tests, as kelvorn prints them: Hlog near 1 MHz is the
+// through path's attenuation (the terminations lose next to nothing), and
+// HLIN's phase keeps no delay, which would turn by 2 pi f d / v: 0.14 rad a
+// tone on a kilometre.
+TEST(LoopModel, HlogIsTheCableAndThePhaseHoldsNoDelay)
+{
+    const int kToneAt1Mhz = 232;
+    const int kFirstDownstreamTone = 33;
+    const int kPhaseTonesEnd = 160;  // still well above the noise on these loops
+    const double kHlogSlackDb = 1;
+    const double kLargestPhaseSlope = 0.04;  // rad a tone
+    for (const char* model : {"--section 0.4mm:1000", "--section 0.5mm:3000 --crosstalk 10",
+                              "--section 0.4mm:500 --section 0.5mm:1500 --seed 5"}) {
+        SCOPED_TRACE(model);
+        json truth = json::parse(LoopModel(std::string(model) + " --expect"), nullptr, false);
+        ASSERT_TRUE(truth.is_object());
+        ToolRun run = RunExportOfKelvorn(LoopModel(model), {"--", "delt", "--show"});
+        json delt = json::parse(run.out, nullptr, false)["delt"];
+        ASSERT_TRUE(delt.is_object()) << run.out.substr(0, 300);
+        double hlog = 0;
+        for (int k = kToneAt1Mhz - 2; k <= kToneAt1Mhz + 2; ++k)
+            hlog += delt["hlog_db"][k].get<double>() / 5;
+        EXPECT_NEAR(-hlog, truth["through_db_at_1mhz"].get<double>(), kHlogSlackDb);
+        // The least-squares slope of the unwrapped phase.
+        std::vector<double> phase;
+        for (int k = kFirstDownstreamTone; k < kPhaseTonesEnd; ++k) {
+            double p = std::atan2(delt["hlin"][k][1].get<double>(), delt["hlin"][k][0].get<double>());
+            if (!phase.empty())
+                p += 2 * M_PI * std::round((phase.back() - p) / (2 * M_PI));
+            phase.push_back(p);
+        }
+        double n = phase.size();
+        double meanK = (n - 1) / 2;
+        double meanP = 0;
+        for (double p : phase)
+            meanP += p / n;
+        double covariance = 0;
+        double variance = 0;
+        for (size_t i = 0; i < phase.size(); ++i) {
+            covariance += (i - meanK) * (phase[i] - meanP);
+            variance += (i - meanK) * (i - meanK);
+        }
+        EXPECT_LT(std::fabs(covariance / variance), kLargestPhaseSlope) << "HLIN's phase turns with the tones";
+    }
 }
 
 class LineDiagnosisTest : public testing::TestWithParam<LoopRow> {};
