@@ -165,6 +165,8 @@ void CheckLength(const json& truth, const json& diagnosis)
             << "mixed gauge: " << trueMetres << " m is not between " << shortest << " and " << longest << " m";
         return;
     }
+    // A tap's own loss is not in the through path: a tapped loop of one cable
+    // is held to the same.
     if (trueMetres < kShortestLoopMetres || trueMetres > kLongestLoopMetres)
         return;
     int own = cable == kCables[0].cable ? 0 : 1;
