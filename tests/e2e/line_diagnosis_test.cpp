@@ -384,14 +384,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoopRow{"Tap15m", "--section 0.4mm:1000 --tap 0.4mm:15 --seed 23", false},
         // AM stations: medium wave over crosstalk; a station under 10 dB
         // need not be found.
-        LoopRow{"ThreeStationsCrosstalk",
-                "--section 0.5mm:2000 --crosstalk 20 --am 693:-100 --am 999:-96 --am 1440:-98 --seed 2", false},
+        LoopRow{"ThreeStations", "--section 0.5mm:2000 --crosstalk 20 --am 693:-100 --am 999:-96 --am 1440:-98", false},
         LoopRow{"StrongAndWeakStation", "--section 0.4mm:1000 --am 909:-120 --am 1215:-133 --seed 24", false},
         // Outside the medium-wave band: long wave, and above it.
         LoopRow{"LongWaveStation", "--section 0.4mm:3000 --crosstalk 10 --am 198:-112 --seed 25", false},
         LoopRow{"StationAboveMediumWave", "--section 0.5mm:1500 --crosstalk 5 --am 1850:-100 --seed 26", false},
-        LoopRow{"TapAndStation", "--section 0.4mm:1500 --tap 0.4mm:60 --crosstalk 10 --am 558:-104 --seed 27",
-                true}),
+        LoopRow{"TapAndStation", "--section 0.4mm:1500 --tap 0.4mm:60 --crosstalk 10 --am 558:-104 --seed 27", true}),
     CaseName());
 
 }  // namespace
