@@ -2,15 +2,9 @@
 
 #include <cstring>
 
-#include "export/document.h"
-
 const char kExportUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n";
 
 const char kExportHelpText[] = "       kelvorn-export -h|--help|--version\n";
-
-// Indexed by ExportFormat.
-static const char kFormats[] = "json\0prometheus\0svg\0";
-static const int kFormatCount = 3;
 
 // Whether `word` is the option `name`, alone or as "name=VALUE".
 static bool IsOption(const char* word, const char* name)
@@ -41,8 +35,8 @@ static const char* OptionValue(const char* name, int argc, char* const* argv, in
 // The ExportFormat of `name`, or -1.
 static int FormatNamed(const char* name)
 {
-    for (int format = 0; format < kFormatCount; ++format) {
-        if (strcmp(name, ChoiceAt(kFormats, format)) == 0)
+    for (int format = 0; format < kExportFormatCount; ++format) {
+        if (strcmp(name, kExportFormats[format].name) == 0)
             return format;
     }
     return -1;
