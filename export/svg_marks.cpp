@@ -52,7 +52,7 @@ void WriteFindingsSvg(FILE* out, const LineDiagnosis& diagnosis, int top)
     fputs("</g>\n", out);
 }
 
-void WriteLoopMarks(FILE* out, const LineDiagnosis& diagnosis, const PlotArea& plot)
+void LoopMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet&, const PlotArea& plot)
 {
     const LoopReading& loop = diagnosis.loop;
     if (!loop.present)
@@ -89,7 +89,7 @@ void WriteLoopMarks(FILE* out, const LineDiagnosis& diagnosis, const PlotArea& p
     fputs("</g>\n", out);
 }
 
-void WriteNoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& qln, const PlotArea& plot)
+void NoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& qln, const PlotArea& plot)
 {
     const NoiseReading& noise = diagnosis.noise;
     if (!noise.present)
@@ -108,3 +108,5 @@ void WriteNoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& q
     }
     fputs("</g>\n", out);
 }
+
+void NoMarks(FILE*, const LineDiagnosis&, const ToneSet&, const PlotArea&) {}
