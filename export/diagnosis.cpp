@@ -14,7 +14,6 @@
 namespace {
 
 const int kFirstDownstreamTone = 33;
-const double kToneHz = 4312.5;
 const double kBackgroundDbmHz = -140;
 // A tone's Hlog is trusted where the received signal stands this far above
 // the noise.
@@ -79,7 +78,7 @@ struct Fit {
 
 }  // namespace
 
-double DiagnosisToneHz(int tone) { return tone * kToneHz; }
+double DiagnosisToneHz(int tone) { return tone * kToneSpacingHz; }
 
 namespace {
 
@@ -226,7 +225,7 @@ void ListNotches(const CableModel& cable, BridgedTap* tap, int first, int last)
 {
     tap->notchCount = 0;
     for (int n = 0; tap->notchCount < kMaxNotches; ++n) {
-        int tone = static_cast<int>(lround(TapNotchHz(cable, tap->lengthM, n) / kToneHz));
+        int tone = static_cast<int>(lround(TapNotchHz(cable, tap->lengthM, n) / kToneSpacingHz));
         if (tone > last)
             break;
         if (tone >= first)
@@ -293,8 +292,10 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, LineDiagnosis* diag
     loop.present = true;
     loop.rmsDb = sqrt(bestCost);
     loop.electricalLengthDb = CableLossDbPerKm(CableAt(*fit.cable, 1e6)) * loop.km;
-    for (int c = 0; c < kCableCount; ++c)
-        loop.lengthM[c] = static_cast<int>(lround(loop.electricalLengthDb / CableLossDbPerKm(CableAt(kCables[c], 1e6)) * 1000));
+    for (int c = 0; c < kCableCount; ++c) {
+        double dbPerKm = CableLossDbPerKm(CableAt(kCables[c], 1e6));
+        loop.lengthM[c] = static_cast<int>(lround(loop.electricalLengthDb / dbPerKm * 1000));
+    }
     taps.present = true;
     taps.count = fit.tapCount;
     for (int i = 0; i < fit.tapCount; ++i) {
@@ -357,7 +358,8 @@ void ReadNoise(const DeltResults& delt, const ToneData& data, LineDiagnosis* dia
         if (!MedianQln(qln, data, tone - kFlankFar, tone + kFlankFar, tone, kFlankNear, &floor) ||
             value - floor < kPeakHeightDb)
             continue;
-        InterferencePeak peak = {tone, value - floor, ToneHz(tone) >= kMediumWaveLowHz && ToneHz(tone) <= kMediumWaveHighHz};
+        double hz = ToneHz(tone);
+        InterferencePeak peak = {tone, value - floor, hz >= kMediumWaveLowHz && hz <= kMediumWaveHighHz};
         if (tone - last <= kPeakTones && interference.count > 0) {
             InterferencePeak& previous = interference.peaks[interference.count - 1];
             if (peak.heightDb > previous.heightDb)

@@ -21,7 +21,7 @@ const int kPlotHeight = 150;
 // that their frequency axes are the same.
 const int kToneRange = 512;
 const int kPlotWidth = 768;
-const double kToneSpacingKhz = 4.3125;
+const double kToneSpacingKhz = kToneSpacingHz / 1000;
 const int kToneTick = 100;
 const int kKhzTick = 500;
 

@@ -103,7 +103,8 @@ void NoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& qln, c
         int tone = interference.peaks[i].tone;
         double x = PlotX(plot, tone);
         double top = PlotY(plot, qln.values[tone]) - 4;
-        fprintf(out, "<path class=\"peak\" d=\"M%.1f %.1fl-4 -7h8z\"/><text x=\"%.1f\" y=\"%.1f\" class=\"pk\">%ld</text>\n",
+        fprintf(out,
+                "<path class=\"peak\" d=\"M%.1f %.1fl-4 -7h8z\"/><text x=\"%.1f\" y=\"%.1f\" class=\"pk\">%ld</text>\n",
                 x, top, x, top - 9, ToneKhz(tone));
     }
     fputs("</g>\n", out);

@@ -11,6 +11,7 @@
 
 #include "export/cable_model.h"
 #include "export_support.h"
+#include "svg_reader.h"
 
 namespace {
 
@@ -261,12 +262,13 @@ TEST(Diagnosis, LoopsFromThePhysics)
 // the -140 background; a station at tone 161 (694.3125 kHz) of -100 dBm/Hz
 // stands 20 dB over its neighbours, in the medium-wave band (531-1602 kHz);
 // tone 123 (530.4375 kHz) lies just below it, 372 (1604.25 kHz) just above.
+// One at tone 250 only 8 dB over the floor is no peak.
 TEST(Diagnosis, InterferenceAndCrosstalk)
 {
     Line line;
     line.loop = {{&kThin, 1000, false}};
     line.crosstalkDbmHz = -120;
-    line.stations = {{123, -105}, {161, -100}, {372, -108}};
+    line.stations = {{123, -105}, {161, -100}, {250, -112}, {372, -108}};
     json d = Diagnosis(Dump(line));
     EXPECT_NEAR(d["noise"]["floor_dbm_hz"].get<double>(), -120, 0.5);
     EXPECT_NEAR(d["noise"]["above_background_db"].get<double>(), 20, 0.5);
@@ -382,13 +384,71 @@ TEST(Diagnosis, MissingDataSets)
     EXPECT_EQ(d["loop"], nullptr);
     EXPECT_EQ(d["bridged_taps"], nullptr);
     EXPECT_NEAR(d["noise"]["floor_dbm_hz"].get<double>(), -60, 0.5);
-    EXPECT_EQ(d["findings"][0], json({{"code", "loop_length"},
-                                      {"text", "The loop cannot be judged: no tone's signal stands 10 dB above the noise"}}));
+    const char* unjudged = "The loop cannot be judged: no tone's signal stands 10 dB above the noise";
+    EXPECT_EQ(d["findings"][0], json({{"code", "loop_length"}, {"text", unjudged}}));
     // Sets of a few tones, none downstream: nothing to judge but a verdict.
     d = Diagnosis("HLINSCds=1\nHLINpsds=0,0,1,0,1,0\nQLNpsds=-140,-100,-100\n");
     ASSERT_TRUE(d.is_object()) << d;
     EXPECT_EQ(d["noise"], nullptr);
     EXPECT_EQ(d["interference"], nullptr);
+}
+
+// The picture shows the verdict: the findings under the header, the fitted
+// through path dashed over Hlog where the physics of the loop without its
+// tap puts it, a line at each notch and a marker at each peak.
+TEST(Diagnosis, PictureShowsTheVerdict)
+{
+    Line line;
+    line.loop = {{&kThin, 700, false}, {&kThin, 80, true}, {&kThin, 800, false}};
+    line.crosstalkDbmHz = -130;
+    line.stations = {{161, -100}};
+    std::string text = Dump(line);
+    json d = Diagnosis(text);
+    Exported exported = Export(text, FORMAT_SVG);
+    ASSERT_EQ(exported.status, EXPORT_OK);
+    std::vector<SvgElement> picture = ReadSvg(exported.out);
+    std::vector<std::string> shown, found;
+    for (const SvgElement& finding : ElementsOf(picture, "findings", "", "text"))
+        shown.push_back(finding.text);
+    for (const json& finding : d["findings"])
+        found.push_back(finding["text"]);
+    EXPECT_EQ(shown, found);
+    ASSERT_EQ(d["bridged_taps"].size(), 1u);
+
+    PanelScale scale = ScaleOf(picture, "hlog");
+    std::vector<double> notchTones;
+    int fitPoints = 0;
+    for (const SvgElement& path : ElementsOf(picture, "hlog", "verdict", "path")) {
+        const std::string& d = path.attributes.at("d");
+        if (path.attributes.at("class") == "notch") {
+            notchTones.push_back(ToneAt(scale, atof(d.c_str() + 1)));
+            continue;
+        }
+        ASSERT_EQ(path.attributes.at("class"), "fit");
+        for (const auto& subpath : PathPoints(d)) {
+            for (const SvgPoint& point : subpath) {
+                double tone = ToneAt(scale, point.x);
+                double through = 20 * std::log10(std::abs(Transfer({{&kThin, 1500, false}}, tone * kToneHz)));
+                EXPECT_NEAR(ValueAt(scale, point.y), through, 1.0) << "tone " << tone;
+                ++fitPoints;
+            }
+        }
+    }
+    EXPECT_GT(fitPoints, 400);
+    const json& notches = d["bridged_taps"][0]["notch_tones"];
+    ASSERT_EQ(notchTones.size(), notches.size());
+    for (size_t i = 0; i < notchTones.size(); ++i)
+        EXPECT_NEAR(notchTones[i], notches[i].get<double>(), 0.1);
+
+    PanelScale qln = ScaleOf(picture, "qln");
+    std::vector<SvgElement> marks = ElementsOf(picture, "qln", "verdict", "path");
+    std::vector<double> peakTones;
+    for (const SvgElement& mark : marks) {
+        if (mark.attributes.at("class") == "peak")
+            peakTones.push_back(ToneAt(qln, atof(mark.attributes.at("d").c_str() + 1)));
+    }
+    ASSERT_EQ(peakTones.size(), 1u);
+    EXPECT_NEAR(peakTones[0], 161, 0.1);
 }
 
 }  // namespace
