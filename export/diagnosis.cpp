@@ -168,9 +168,9 @@ void SearchTap(const Fit& fit, const FixedLoop& loop, double from, double step, 
     }
 }
 
-// Adds the tap that explains the most, if it explains enough and a notch of
-// it lies in the band that was judged. Returns whether one was added.
-bool AddTap(Fit* fit, double* km, double* cost, double topHz)
+// Adds the tap that explains the most, if it explains enough. Returns
+// whether one was added.
+bool AddTap(Fit* fit, double* km, double* cost)
 {
     if (fit->tapCount == kMaxTaps)
         return false;
@@ -188,7 +188,7 @@ bool AddTap(Fit* fit, double* km, double* cost, double topHz)
         return false;
     SearchTap(*fit, loop, best * pow(kTapRefineStep, -kTapRefineSteps), kTapRefineStep, 2 * kTapRefineSteps + 1,
               &best, &bestCost);
-    if (best < kShortestTap || best > kLongestTap || TapNotchHz(*fit->cable, best, 0) > topHz)
+    if (best < kShortestTap || best > kLongestTap)
         return false;
     fit->taps[fit->tapCount] = best;
     ++fit->tapCount;
@@ -203,7 +203,7 @@ bool AddTap(Fit* fit, double* km, double* cost, double topHz)
     return true;
 }
 
-void FitCable(Fit* fit, const Measured& measured, const CableModel& cable, double topHz, double* km, double* cost)
+void FitCable(Fit* fit, const Measured& measured, const CableModel& cable, double* km, double* cost)
 {
     fit->cable = &cable;
     fit->tapCount = 0;
@@ -216,7 +216,7 @@ void FitCable(Fit* fit, const Measured& measured, const CableModel& cable, doubl
         fit->alpha[i] = CableLossDbPerKm(fit->at[i]);
     }
     *km = FitKm(*fit, cost);
-    while (AddTap(fit, km, cost, topHz)) {
+    while (AddTap(fit, km, cost)) {
     }
 }
 
@@ -281,7 +281,7 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, LineDiagnosis* diag
     double bestCost = 0;
     for (int c = 0; c < kCableCount; ++c) {
         double km = 0, cost = 0;
-        FitCable(&fits[c], measured, kCables[c], topHz, &km, &cost);
+        FitCable(&fits[c], measured, kCables[c], &km, &cost);
         if (c == 0 || cost < bestCost) {
             bestCost = cost;
             loop.cable = static_cast<Cable>(c);
@@ -296,11 +296,15 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, LineDiagnosis* diag
         double dbPerKm = CableLossDbPerKm(CableAt(kCables[c], 1e6));
         loop.lengthM[c] = static_cast<int>(lround(loop.electricalLengthDb / dbPerKm * 1000));
     }
+    // A tap whose first notch lies above the band judged still has its loss
+    // fitted apart from the cable's, but shows no notch to tell it by.
     taps.present = true;
-    taps.count = fit.tapCount;
     for (int i = 0; i < fit.tapCount; ++i) {
-        taps.taps[i].lengthM = static_cast<int>(lround(fit.taps[i]));
-        ListNotches(*fit.cable, &taps.taps[i], loop.firstTone, loop.lastTone);
+        if (TapNotchHz(*fit.cable, fit.taps[i], 0) > topHz)
+            continue;
+        BridgedTap& tap = taps.taps[taps.count++];
+        tap.lengthM = static_cast<int>(lround(fit.taps[i]));
+        ListNotches(*fit.cable, &tap, loop.firstTone, loop.lastTone);
     }
 }
 
