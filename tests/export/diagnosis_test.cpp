@@ -214,6 +214,14 @@ TEST(Diagnosis, LoopsFromThePhysics)
          0,
          2500,
          {250}},
+        // Under crosstalk of -125 dBm/Hz the band of 2.5 km ends near
+        // 1.3 MHz, below the 30 m tap's first notch (v / 4t, about
+        // 1.5 MHz): not claimed, and its loss is no cable either.
+        {"0.4 mm, 2.5 km, a 30 m tap under crosstalk",
+         {{{&kThin, 1000, false}, {&kThin, 30, true}, {&kThin, 1500, false}}, -125},
+         2500,
+         0,
+         {}},
         // Too short to be told from more cable: no tap, and the loop a
         // little longer for it.
         {"0.4 mm, 1 km, a 12 m tap", {{{&kThin, 500, false}, {&kThin, 12, true}, {&kThin, 500, false}}}, 1000, 0, {}},
@@ -227,11 +235,14 @@ TEST(Diagnosis, LoopsFromThePhysics)
         EXPECT_NEAR(loop["electrical_length_db"].get<double>(), kl0, Tolerance(kl0, 0.05, 1.0));
         double metres = c.thinM + c.thickM;
         int thin = loop["length_m"]["0.4mm"], thick = loop["length_m"]["0.5mm"];
-        if (c.thickM == 0)
+        // A loop of one cable fits its own cable best.
+        if (c.thickM == 0) {
             EXPECT_NEAR(thin, metres, Tolerance(metres, 0.08, 50));
-        else if (c.thinM == 0)
+            EXPECT_EQ(loop["best_fit"], "0.4mm");
+        } else if (c.thinM == 0) {
             EXPECT_NEAR(thick, metres, Tolerance(metres, 0.08, 50));
-        else {
+            EXPECT_EQ(loop["best_fit"], "0.5mm");
+        } else {
             EXPECT_LE(thin, metres * 1.05);
             EXPECT_GE(thick, metres * 0.95);
         }
@@ -247,14 +258,15 @@ TEST(Diagnosis, LoopsFromThePhysics)
             EXPECT_TRUE(std::fabs(first - quarter) < 0.12 * quarter || std::fabs(first - 3 * quarter) < 0.12 * quarter)
                 << first;
         }
-        // Nothing in the noise: the background alone.
+        // Nothing in the noise but the background or crosstalk.
         EXPECT_EQ(d["interference"], json::array());
-        EXPECT_NEAR(d["noise"]["floor_dbm_hz"].get<double>(), -140, 1.5);
+        EXPECT_NEAR(d["noise"]["floor_dbm_hz"].get<double>(), c.line.crosstalkDbmHz, 1.5);
         std::vector<std::string> codes = Codes(d);
         ASSERT_FALSE(codes.empty());
         EXPECT_EQ(codes[0], "loop_length");
         EXPECT_EQ(std::count(codes.begin(), codes.end(), "bridged_tap"), static_cast<long>(c.taps.size()));
-        EXPECT_EQ(std::count(codes.begin(), codes.end(), "clean"), c.taps.empty() ? 1 : 0);
+        bool clean = c.taps.empty() && c.line.crosstalkDbmHz < -130;
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), "clean"), clean ? 1 : 0);
     }
 }
 
