@@ -385,6 +385,9 @@ TEST(Diagnosis, MissingDataSets)
     json d = Diagnosis(noBits);
     ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["bits"], nullptr);
+    // Clean, but nothing said of bits that were not dumped.
+    EXPECT_EQ(d["findings"].back(),
+              json({{"code", "clean"}, {"text", "No bridged tap, interference or crosstalk seen"}}));
     EXPECT_NEAR(d["loop"]["length_m"]["0.4mm"].get<double>(), 1500, 120);
     EXPECT_TRUE(d["noise"].is_object());
     // Every tone under the noise (-40 dBm/Hz sent, 14 dB lost at the
