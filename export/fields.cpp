@@ -126,12 +126,13 @@ static FieldValue SummaryValue(const DownUp& member)
     DATA(exportName, AsTones, delt.tones[TONES_##id]) FIGURES_FROM_##id
 
 // What is worked out from a tone set, written beside it: Hlog in dB from the
-// HLIN pairs and HLINSC. Per tone, so no metric either.
+// HLIN pairs and HLINSC. Per tone, so no metric either; nor is the line
+// verdict, read from all the sets, after the last.
 #define FIGURES_FROM_HLIN DATA("hlog_db", AsHlog, delt)
 #define FIGURES_FROM_QLN
 #define FIGURES_FROM_SNR
 #define FIGURES_FROM_BITS
-#define FIGURES_FROM_GAINS
+#define FIGURES_FROM_GAINS DATA("diagnosis", AsDiagnosis, delt)
 
 constexpr ExportField kExportFields[] = {
     REPORT("state", REPORT_EACH, JSON_OBJECT, state)
