@@ -18,6 +18,9 @@ enum : int {
     kErrorCounters = 0 ERR_COUNTERS(COUNT_ERROR_COUNTER),
 };
 
+// The DMT tones lie 4.3125 kHz apart: tone k is at k x 4312.5 Hz.
+constexpr double kToneSpacingHz = 4312.5;
+
 struct TextSpan {
     const char* at;
     size_t size;
@@ -158,6 +161,7 @@ enum FieldKind : uint8_t {
     KIND_BLOCKS,  // ErrorBlocks
     KIND_TONES,  // ToneSet
     KIND_HLOG,  // DeltResults: Hlog worked out from HLIN and HLINSC
+    KIND_DIAGNOSIS,  // DeltResults: the line verdict read from the data sets
 };
 
 // A member of the document as the writers see it: its kind and a pointer
@@ -173,7 +177,7 @@ struct FieldValue {
         const ErrorBlock* block;
         const ErrorBlocks* blocks;
         const ToneSet* tones;
-        const DeltResults* delt;  // KIND_HLOG
+        const DeltResults* delt;  // KIND_HLOG, KIND_DIAGNOSIS
     };
 };
 
@@ -197,6 +201,7 @@ inline FieldValue AsBlock(const ErrorBlock& block) { return ValueOf(KIND_BLOCK, 
 inline FieldValue AsBlocks(const ErrorBlocks& blocks) { return ValueOf(KIND_BLOCKS, &FieldValue::blocks, blocks); }
 inline FieldValue AsTones(const ToneSet& tones) { return ValueOf(KIND_TONES, &FieldValue::tones, tones); }
 inline FieldValue AsHlog(const DeltResults& delt) { return ValueOf(KIND_HLOG, &FieldValue::delt, delt); }
+inline FieldValue AsDiagnosis(const DeltResults& delt) { return ValueOf(KIND_DIAGNOSIS, &FieldValue::delt, delt); }
 
 // The units figures are printed in: how the JSON member's name ends, the
 // ending of the metric's name in the base unit instead, the factor from the

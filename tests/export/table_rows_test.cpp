@@ -155,7 +155,7 @@ TEST(TableRows, JsonLayoutByteForByte)
         {"versions only",
          "ADSL FirmwareVersion : A2pB 23k  \nADSL DRV: version : A2pB 23k \nkelvorn version - QOR v3.2.1\n",
          "{\n"
-         "  \"schema\": 2,\n"
+         "  \"schema\": 3,\n"
          "  \"versions\": {\n"
          "    \"platform\": \"3.2.1\",\n"
          "    \"firmware\": \"A2pB 23k \",\n"
@@ -165,7 +165,7 @@ TEST(TableRows, JsonLayoutByteForByte)
         {"info --stats with intervals",
          ShowtimeSummary(1021, 17648) + ShowtimeDetail("ADSL2+") + HistoryReport(1, 2, 5, 2),
          "{\n"
-         "  \"schema\": 2,\n"
+         "  \"schema\": 3,\n"
          "  \"state\": {\n"
          "    \"status\": \"showtime\",\n"
          "    \"channel\": \"fast\",\n"
