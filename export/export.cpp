@@ -5,7 +5,7 @@
 #include "export/parser.h"
 #include "export/writers.h"
 
-static void (*const kWriters[])(const ExportDocument& doc, FILE* out) = {WriteJson, WritePrometheus, WriteSvg};
+static void (*const kWriters[])(const ExportDocument& doc, FILE* out) = {WriteJson, WritePrometheus, WriteSvg, WriteHtml};
 
 int ExportText(const char* text, size_t size, ExportFormat format, FILE* out, ExportError* error)
 {

@@ -11,6 +11,7 @@ enum ExportFormat {
     FORMAT_JSON,
     FORMAT_PROMETHEUS,
     FORMAT_SVG,
+    FORMAT_HTML,
 };
 
 // Exit statuses of kelvorn-export.
@@ -20,6 +21,9 @@ enum : int {
     EXPORT_BAD_INPUT = 2,
     EXPORT_BAD_USAGE = 3,
     EXPORT_KELVORN_FAILED = 4,  // kelvorn, run by kelvorn-export, failed
+    // The line test's wait was ended by a signal: this plus its number, as
+    // a shell reports a program that a signal ended.
+    EXPORT_INTERRUPTED = 128,
 };
 
 // Why the input was refused: the line (counted from 1; 0 when the fault

@@ -14,6 +14,14 @@ enum : int { kSchemaVersion = 2 };
 void WriteJson(const ExportDocument& doc, FILE* out);
 void WritePrometheus(const ExportDocument& doc, FILE* out);
 void WriteSvg(const ExportDocument& doc, FILE* out);
+void WriteHtml(const ExportDocument& doc, FILE* out);
+
+// The pictures, each one <svg> element that stands in a file of its own or
+// inside a page: the DELT data sets, and the error history's 15-minute
+// periods. Both take their text and line styles from kPictureStyle.
+void WriteDeltPicture(const ExportDocument& doc, FILE* out);
+void WriteHistoryPicture(const ErrorHistory& history, FILE* out);
+extern const char kPictureStyle[];
 
 // Whether the document holds a per-tone data set with a tone in it to draw.
 bool HasToneSets(const ExportDocument& doc);
