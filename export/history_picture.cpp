@@ -154,8 +154,6 @@ void WriteHistoryPicture(const ErrorHistory& history, FILE* out)
             "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\">\n"
             "<title>Error history, 15 minutes a bar</title>\n",
             kWidth, height, kWidth, height);
-    fputs(kPictureStyle, out);
-    fputs("<style>.hours{text-anchor:middle}</style>\n", out);
     for (int i = 0; i < count; ++i)
         WritePanel(out, panels[i], history.intervals, i * kPanelHeight);
     fputs("</svg>\n", out);

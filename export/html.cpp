@@ -28,14 +28,16 @@ const char kHead[] =
     "vertical-align:top}\n"
     "td.num,th.num{text-align:right;font-variant-numeric:tabular-nums}tbody tr{border-top:1px solid #eee}\n"
     ".wide{overflow-x:auto}.pair{display:flex;flex-wrap:wrap;gap:0 28px;align-items:flex-start}\n"
-    "svg{display:block;max-width:100%;height:auto}.made{color:#555;margin:0}\n"
+    "figure{margin:0;overflow-x:auto}svg{display:block;max-width:100%;height:auto}.made{color:#555;margin:0}\n"
+    // On a phone a picture keeps a width at which its labels read, and
+    // scrolls sideways.
+    "@media screen and (max-width:600px){figure svg{max-width:none;width:600px}}\n"
     "ul.findings li{margin:4px 0}\n"
     "@page{size:A4;margin:12mm}\n"
     "@media print{body{max-width:none;padding:0;font-size:12px}h2{break-after:avoid}"
-    "section,figure,table,svg{break-inside:avoid}svg{width:100%}}\n"
-    "</style>\n"
-    "</head>\n"
-    "<body>\n";
+    "section,figure,table,svg{break-inside:avoid}svg{width:100%}}\n";
+
+const char kHeadEnd[] = "\n</style>\n</head>\n<body>\n";
 
 // A driver text, escaped for the page. Bytes above 0x9F are taken as
 // Latin-1, as the JSON document does; control bytes, which no page may hold,
@@ -200,7 +202,7 @@ const char* const kDayPeriodLabels[] = {"Since the line came up", "Current day",
 static_assert(sizeof kDayPeriodLabels / sizeof kDayPeriodLabels[0] == kDayPeriodCount, "a label a period");
 
 // How the page names each figure of a period, in the order of kBlockFigures.
-const char* const kBlockFigureLabels[] = {"Time (s)", "SF", "CRC", "LOS", "LOF", "ES"};
+const char* const kBlockFigureLabels[] = {"Time (h:min)", "SF", "CRC", "LOS", "LOF", "ES"};
 static_assert(sizeof kBlockFigureLabels / sizeof kBlockFigureLabels[0] == 1 + kErrorCounters,
               "a label a figure of a period");
 
@@ -212,7 +214,10 @@ void WriteDayTotals(FILE* out, const ErrorHistory& history)
     fputs("</tr></thead>\n<tbody>\n", out);
     for (int period = 0; period < kDayPeriodCount; ++period) {
         fprintf(out, "<tr><th>%s</th>", kDayPeriodLabels[period]);
-        for (int figure = 0; figure < 1 + kErrorCounters; ++figure) {
+        // The period's length reads better in hours than in seconds.
+        long long minutes = FigureValue(history.days[period].figures[0]) / 60;
+        fprintf(out, "<td class=\"num\">%lld:%02lld</td>", minutes / 60, minutes % 60);
+        for (int figure = 1; figure < 1 + kErrorCounters; ++figure) {
             fputs("<td class=\"num\">", out);
             WriteFigure(out, history.days[period].figures[figure], kBlockFigures[figure].type);
             fputs("</td>", out);
@@ -241,7 +246,7 @@ void WriteDelt(FILE* out, const ExportDocument& doc)
         fprintf(out, "<p>Test state: %s.</p>\n", doc.deltStatus.state);
     if (HasToneSets(doc)) {
         fputs("<figure>\n", out);
-        WriteDeltPicture(doc, out);
+        WriteDeltPicture(doc, false, out);
         fputs("</figure>\n", out);
     } else if (doc.delt.present) {
         fputs("<p>No per-tone values: a test not started or still running has none.</p>\n", out);
@@ -272,6 +277,8 @@ void WriteVersions(FILE* out, const Versions& versions)
 void WriteHtml(const ExportDocument& doc, FILE* out)
 {
     fputs(kHead, out);
+    fputs(kPictureRules, out);
+    fputs(kHeadEnd, out);
     WriteHeader(out);
     fputs("<main>\n", out);
     if (doc.state.present)

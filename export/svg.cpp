@@ -231,20 +231,20 @@ bool HasToneSets(const ExportDocument& doc)
     return false;
 }
 
-const char kPictureStyle[] =
-    "<style>text{font:13px sans-serif;fill:#222}.h{font:bold 17px sans-serif}.t{font:bold 14px sans-serif}"
-    ".k{font-weight:bold}.n{fill:#a33}.y,.u,.n{text-anchor:end}.tone,.khz{text-anchor:middle}"
+const char kPictureRules[] =
+    "text{font:13px sans-serif;fill:#222}.h{font:bold 17px sans-serif}.t{font:bold 14px sans-serif}"
+    ".k{font-weight:bold}.n{fill:#a33}.y,.u,.n{text-anchor:end}.tone,.khz,.hours{text-anchor:middle}"
     ".g{stroke:#e2e2e2}.f{fill:none;stroke:#555}"
     ".c,.d{fill:none;stroke-linejoin:round;stroke-linecap:round}.c{stroke-width:1.5}.d{stroke-width:2.2}"
-    ".b{stroke-width:1.5}</style>\n";
+    ".b{stroke-width:1.5}";
 
 void WriteSvg(const ExportDocument& doc, FILE* out)
 {
     fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", out);
-    WriteDeltPicture(doc, out);
+    WriteDeltPicture(doc, true, out);
 }
 
-void WriteDeltPicture(const ExportDocument& doc, FILE* out)
+void WriteDeltPicture(const ExportDocument& doc, bool standalone, FILE* out)
 {
     const DeltResults& delt = doc.delt;
     int panels = 0;
@@ -257,7 +257,8 @@ void WriteDeltPicture(const ExportDocument& doc, FILE* out)
             "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\">\n"
             "<title>kelvorn DELT data sets</title>\n",
             kWidth, height, kWidth, height);
-    fputs(kPictureStyle, out);
+    if (standalone)
+        fprintf(out, "<style>%s</style>\n", kPictureRules);
     fputs("<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n", out);
     WriteSummary(out, delt);
     int32_t scale = 0;

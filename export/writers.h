@@ -16,12 +16,14 @@ void WritePrometheus(const ExportDocument& doc, FILE* out);
 void WriteSvg(const ExportDocument& doc, FILE* out);
 void WriteHtml(const ExportDocument& doc, FILE* out);
 
-// The pictures, each one <svg> element that stands in a file of its own or
-// inside a page: the DELT data sets, and the error history's 15-minute
-// periods. Both take their text and line styles from kPictureStyle.
-void WriteDeltPicture(const ExportDocument& doc, FILE* out);
+// The pictures, each one <svg> element: the DELT data sets, which stand in
+// a file of their own or inside a page, and the error history's 15-minute
+// periods, which stand inside a page. Both take their text and line styles
+// from kPictureRules: a standalone picture carries them, a page holds them
+// once for all its pictures.
+void WriteDeltPicture(const ExportDocument& doc, bool standalone, FILE* out);
 void WriteHistoryPicture(const ErrorHistory& history, FILE* out);
-extern const char kPictureStyle[];
+extern const char kPictureRules[];
 
 // Whether the document holds a per-tone data set with a tone in it to draw.
 bool HasToneSets(const ExportDocument& doc);
