@@ -32,24 +32,31 @@ struct HistoryPanel {
     const char* title;
     const char* unit;  // of one bar, for its tooltip
     const char* colour;
-    long long mostPerPeriod;  // no period can hold more; 0 for no such bound
+    double mostPerPeriod;  // no period can hold more; 0 for no such bound
 };
 
 // The length of a period in seconds, from its first figure.
-long long PeriodSeconds(const ErrorBlock& block)
+long PeriodSeconds(const ErrorBlock& block)
 {
-    return FigureValue(block.figures[BLOCK_FIGURE_elapsed_seconds]);
+    return static_cast<long>(FigureValue(block.figures[BLOCK_FIGURE_elapsed_seconds]));
+}
+
+// A counter of a period as the count the driver meant, with its digits.
+double CountOf(const ErrorBlock& block, BlockFigureIndex figure, TextSpan* count, char (&digits)[kExactDigits])
+{
+    *count = ExactFigure(block.figures[figure], kBlockFigures[figure].type, digits);
+    return static_cast<double>(FigureValue(*count));
 }
 
 // The smallest of 5, 10, 20, 50, 100, 200, 500 ... that is at least `value`,
 // so that the five steps of the axis are whole numbers; no more than `most`
 // where a period can hold no more.
-long long AxisTop(long long value, long long most)
+double AxisTop(double value, double most)
 {
-    const long long kSteps[] = {5, 10, 20};  // times a power of ten
-    long long top = kSteps[0];
-    for (long long decade = 1; top < value; decade *= 10) {
-        for (long long step : kSteps) {
+    const double kSteps[] = {5, 10, 20};  // times a power of ten
+    double top = kSteps[0];
+    for (double decade = 1; top < value; decade *= 10) {
+        for (double step : kSteps) {
             top = step * decade;
             if (top >= value)
                 break;
@@ -60,18 +67,18 @@ long long AxisTop(long long value, long long most)
     return top;
 }
 
-double TimeX(long long secondsBeforeNow)
+double TimeX(long secondsBeforeNow)
 {
     return kLeft + kPlotWidth - static_cast<double>(secondsBeforeNow) * kPlotWidth / kSpanSeconds;
 }
 
-void WriteAxes(FILE* out, long long top, int plotTop)
+void WriteAxes(FILE* out, double top, int plotTop)
 {
     int bottom = plotTop + kPlotHeight;
     fputs("<g class=\"y\">\n", out);
     for (int step = 0; step <= 5; ++step) {
         double y = bottom - step * kPlotHeight / 5.0;
-        fprintf(out, "<path class=\"g\" d=\"M%d %.1fh%d\"/><text x=\"%d\" y=\"%.1f\">%lld</text>\n", kLeft, y,
+        fprintf(out, "<path class=\"g\" d=\"M%d %.1fh%d\"/><text x=\"%d\" y=\"%.1f\">%.0f</text>\n", kLeft, y,
                 kPlotWidth, kLeft - 6, y + 4, top * step / 5);
     }
     fprintf(out, "</g>\n<rect class=\"f\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n", kLeft, plotTop,
@@ -79,7 +86,7 @@ void WriteAxes(FILE* out, long long top, int plotTop)
     fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"u\">hours before now</text>\n<g class=\"hours\">\n",
             kLeft + kPlotWidth, bottom + 32);
     for (int hours = 24; hours >= 0; hours -= kHourTick) {
-        double x = TimeX(hours * 3600LL);
+        double x = TimeX(hours * 3600L);
         fprintf(out, "<path class=\"f\" d=\"M%.1f %dv4\"/><text x=\"%.1f\" y=\"%d\">%d</text>\n", x, bottom, x,
                 bottom + 16, -hours);
     }
@@ -87,28 +94,28 @@ void WriteAxes(FILE* out, long long top, int plotTop)
 }
 
 // A bar per period, each with its span and count as a tooltip.
-void WriteBars(FILE* out, const HistoryPanel& panel, const ErrorBlocks& intervals, long long top, int plotTop)
+void WriteBars(FILE* out, const HistoryPanel& panel, const ErrorBlocks& intervals, double top, int plotTop)
 {
     int bottom = plotTop + kPlotHeight;
     fprintf(out, "<g class=\"bars\" fill=\"%s\">\n", panel.colour);
-    long long end = 0;  // seconds before now
+    long end = 0;  // seconds before now
     for (int i = 0; i < intervals.count; ++i) {
         const ErrorBlock& block = intervals.blocks[i];
-        long long start = end + kQuarterSeconds;
+        long start = end + kQuarterSeconds;
         if (i == 0)
             start = PeriodSeconds(block);
         char digits[kExactDigits];
-        TextSpan count = ExactFigure(block.figures[panel.figure], kBlockFigures[panel.figure].type, digits);
-        long long value = FigureValue(count);
+        TextSpan count;
+        double value = CountOf(block, panel.figure, &count, digits);
         if (value > top)
             value = top;
-        double height = static_cast<double>(value) * kPlotHeight / top;
+        double height = value * kPlotHeight / top;
         // A gap of a unit between bars; a short current period still shows.
         double width = (start - end) * static_cast<double>(kPlotWidth) / kSpanSeconds - 1;
         if (width < 1)
             width = 1;
         fprintf(out,
-                "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"><title>%lld to %lld min before now: "
+                "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"><title>%ld to %ld min before now: "
                 "%.*s %s</title></rect>\n",
                 TimeX(start), bottom - height, width, height, start / 60, end / 60, static_cast<int>(count.size),
                 count.at, panel.unit);
@@ -119,22 +126,21 @@ void WriteBars(FILE* out, const HistoryPanel& panel, const ErrorBlocks& interval
 
 void WritePanel(FILE* out, const HistoryPanel& panel, const ErrorBlocks& intervals, int top)
 {
-    long long most = 0;
+    double most = 0;
     for (int i = 0; i < intervals.count; ++i) {
         char digits[kExactDigits];
-        TextSpan count =
-            ExactFigure(intervals.blocks[i].figures[panel.figure], kBlockFigures[panel.figure].type, digits);
-        long long value = FigureValue(count);
+        TextSpan count;
+        double value = CountOf(intervals.blocks[i], panel.figure, &count, digits);
         if (value > most)
             most = value;
     }
-    long long axisTop = AxisTop(most, panel.mostPerPeriod);
+    double axisTop = AxisTop(most, panel.mostPerPeriod);
     fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", panel.id, kLeft, top + 18,
             panel.title);
     WriteAxes(out, axisTop, top + kPlotTop);
     WriteBars(out, panel, intervals, axisTop, top + kPlotTop);
     if (most > axisTop)
-        fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">drawn at the edge: counts above %lld</text>\n",
+        fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">drawn at the edge: counts above %.0f</text>\n",
                 kLeft + kPlotWidth, top + 18, axisTop);
     fputs("</g>\n", out);
 }

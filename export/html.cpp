@@ -215,8 +215,8 @@ void WriteDayTotals(FILE* out, const ErrorHistory& history)
     for (int period = 0; period < kDayPeriodCount; ++period) {
         fprintf(out, "<tr><th>%s</th>", kDayPeriodLabels[period]);
         // The period's length reads better in hours than in seconds.
-        long long minutes = FigureValue(history.days[period].figures[0]) / 60;
-        fprintf(out, "<td class=\"num\">%lld:%02lld</td>", minutes / 60, minutes % 60);
+        long minutes = static_cast<long>(FigureValue(history.days[period].figures[0])) / 60;
+        fprintf(out, "<td class=\"num\">%ld:%02ld</td>", minutes / 60, minutes % 60);
         for (int figure = 1; figure < 1 + kErrorCounters; ++figure) {
             fputs("<td class=\"num\">", out);
             WriteFigure(out, history.days[period].figures[figure], kBlockFigures[figure].type);
