@@ -140,6 +140,7 @@ enum FieldKind : uint8_t {
     KIND_BLOCKS,  // ErrorBlocks
     KIND_TONES,  // ToneSet
     KIND_HLOG,  // DeltResults: Hlog worked out from HLIN and HLINSC
+    KIND_DIAGNOSIS,  // DeltResults: the line verdict read from the data sets
 };
 
 // A member of the document as the writers see it: its kind and a pointer
@@ -155,7 +156,7 @@ struct FieldValue {
         const ErrorBlock* block;
         const ErrorBlocks* blocks;
         const ToneSet* tones;
-        const DeltResults* delt;  // KIND_HLOG
+        const DeltResults* delt;  // KIND_HLOG, KIND_DIAGNOSIS
     };
 };
 
@@ -179,6 +180,7 @@ inline FieldValue AsBlock(const ErrorBlock& block) { return ValueOf(KIND_BLOCK, 
 inline FieldValue AsBlocks(const ErrorBlocks& blocks) { return ValueOf(KIND_BLOCKS, &FieldValue::blocks, blocks); }
 inline FieldValue AsTones(const ToneSet& tones) { return ValueOf(KIND_TONES, &FieldValue::tones, tones); }
 inline FieldValue AsHlog(const DeltResults& delt) { return ValueOf(KIND_HLOG, &FieldValue::delt, delt); }
+inline FieldValue AsDiagnosis(const DeltResults& delt) { return ValueOf(KIND_DIAGNOSIS, &FieldValue::delt, delt); }
 
 enum : uint8_t {
     FIELD_COUNTER = 1,  // a count that only grows

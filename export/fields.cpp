@@ -79,12 +79,13 @@ static const char kChannelHelp[] = "Data channel: fast or interleaved.";
     FIGURE(exportName, AsTones, 0, VALUE_NONE, delt.tones[TONES_##id], nullptr) FIGURES_FROM_##id
 
 // What is worked out from a tone set, written beside it: Hlog in dB from the
-// HLIN pairs and HLINSC. Per tone, so no metric either.
+// HLIN pairs and HLINSC. Per tone, so no metric either; nor is the line
+// verdict, read from all the sets, after the last.
 #define FIGURES_FROM_HLIN FIGURE("hlog_db", AsHlog, 0, VALUE_NONE, delt, nullptr)
 #define FIGURES_FROM_QLN
 #define FIGURES_FROM_SNR
 #define FIGURES_FROM_BITS
-#define FIGURES_FROM_GAINS
+#define FIGURES_FROM_GAINS FIGURE("diagnosis", AsDiagnosis, 0, VALUE_NONE, delt, nullptr)
 
 #define DELT_SUMMARY_ID(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) DELT_##id,
 

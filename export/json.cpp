@@ -172,6 +172,9 @@ void WriteValue(FILE* out, const FieldValue& value, ValueType type)
     case KIND_HLOG:
         WriteHlog(out, *value.delt);
         break;
+    case KIND_DIAGNOSIS:
+        WriteDiagnosisJson(out, *value.delt);
+        break;
     }
 }
 

@@ -7,11 +7,13 @@
 
 #include "export/document.h"
 
-// The version of the JSON document's layout: 2 since the 32-bit counters are
-// the counts the driver meant.
-enum : int { kSchemaVersion = 2 };
+// The version of the JSON document's layout: 3 since the line verdict,
+// delt.diagnosis, stands beside the data sets.
+enum : int { kSchemaVersion = 3 };
 
 void WriteJson(const ExportDocument& doc, FILE* out);
+// The line verdict of the DELT data sets, or null without them.
+void WriteDiagnosisJson(FILE* out, const DeltResults& delt);
 void WritePrometheus(const ExportDocument& doc, FILE* out);
 void WriteSvg(const ExportDocument& doc, FILE* out);
 void WriteHtml(const ExportDocument& doc, FILE* out);

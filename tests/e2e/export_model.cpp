@@ -285,6 +285,9 @@ void DeltDataSet(Records* r, const std::string& name, json* delt)
 // Hlog of each tone from the pairs and the scale as printed, to a tenth of a
 // dB; null for the pair 0,0, and for all of it without the pairs or the
 // scale.
+// The members of a line verdict, in the order nlohmann::json keeps them.
+const json kDiagnosisParts = {"bits", "bridged_taps", "findings", "interference", "loop", "noise"};
+
 json HlogDb(const json& delt)
 {
     if (!delt["hlin"].is_array() || !delt["hlin_scale"].is_number())
@@ -354,8 +357,8 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
         return false;
     static const char* const kDeltSets[] = {"actpsd", "actatp", "hlinscale", "hlin", "qln", "snr", "bits", "gains"};
     static const char* const kDeltNames[] = {"actpsd_dbm_per_hz", "actatp_dbm", "hlin_scale", "hlin", "hlog_db",
-                                             "qln_dbm_per_hz", "snr_db", "bits", "gains"};
-    json doc = {{"schema", 2}};
+                                             "qln_dbm_per_hz", "snr_db", "bits", "gains", "diagnosis"};
+    json doc = {{"schema", 3}};
     for (const Command& command : SplitCommands(args)) {
         const std::string option = command.option.empty() ? "" : command.option[0];
         if (command.name == "info") {
@@ -388,8 +391,14 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
                 doc["versions"]["driver"] = Latin1(records.Text("GET_DRV_VERSION", 0, 9));
         }
     }
-    if (doc.contains("delt"))
+    if (doc.contains("delt")) {
         doc["delt"]["hlog_db"] = HlogDb(doc["delt"]);
+        // The verdict's figures are judged by the export's own tests; here
+        // only when there is one: with the HLIN pairs, HLINSC and QLN.
+        const json& delt = doc["delt"];
+        if (delt["hlin"].is_array() && delt["hlin_scale"].is_number() && delt["qln_dbm_per_hz"].is_array())
+            doc["delt"]["diagnosis"] = kDiagnosisParts;
+    }
     *document = doc;
     return true;
 }
@@ -406,6 +415,15 @@ bool ModelHlogDb(long scale, long a, long b, long double* db)
 
 void TakeUnknownFigures(const std::string& scenario, const json& actual, json* expected)
 {
+    // A verdict whose parts are all there is taken as it is.
+    if (expected->contains("delt") && (*expected)["delt"]["diagnosis"] == kDiagnosisParts &&
+        actual.contains("delt") && actual["delt"]["diagnosis"].is_object()) {
+        json parts = json::array();
+        for (const auto& part : actual["delt"]["diagnosis"].items())
+            parts.push_back(part.key());
+        if (parts == kDiagnosisParts)
+            (*expected)["delt"]["diagnosis"] = actual["delt"]["diagnosis"];
+    }
     Records records;
     ReadRecords(scenario, false, &records);
     if (records.scenario->haveUptime || !expected->contains("history") || !actual.contains("history"))

@@ -36,7 +36,7 @@ const char kHelp[] =
     "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n"
     "       kelvorn-export -h|--help|--version\n";
 
-const char kRunningJson[] = "{\n  \"schema\": 2,\n  \"delt_status\": \"running\"\n}\n";
+const char kRunningJson[] = "{\n  \"schema\": 3,\n  \"delt_status\": \"running\"\n}\n";
 const char kRunningMetrics[] =
     "# HELP kelvorn_delt_status_state_info Line test state: running, completed or not_started.\n"
     "# TYPE kelvorn_delt_status_state_info gauge\n"
@@ -68,7 +68,7 @@ TEST(ExportOptions, Table)
         {{"--help"}, {kHelp, "", 0, {}}},
         {{"-h"}, {kHelp, "", 0, {}}},
         {{"--format", "svg", "-h"}, {kHelp, "", 0, {}}},
-        {{"--version"}, {"kelvorn-export, JSON schema 2\n", "", 0, {}}},
+        {{"--version"}, {"kelvorn-export, JSON schema 3\n", "", 0, {}}},
         {{"--format=prometheus"}, {kRunningMetrics, "", 0, {}}},
         {{"--format", "prometheus"}, {kRunningMetrics, "", 0, {}}},
         {{"--format=json"}, {kRunningJson, "", 0, {}}},

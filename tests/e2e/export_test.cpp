@@ -301,7 +301,7 @@ TEST(ExportCommandLine, UsageAndStatuses)
         {{"--format", "xml"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
         {{"--format", "json", "--format", "svg"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
         {{"json"}, "DELT: Running.\n", {"", kUsage, 3, {}}},
-        {{"--format", "json"}, "DELT: Running.\n", {"{\n  \"schema\": 2,\n  \"delt_status\": \"running\"\n}\n", "", 0, {}}},
+        {{"--format", "json"}, "DELT: Running.\n", {"{\n  \"schema\": 3,\n  \"delt_status\": \"running\"\n}\n", "", 0, {}}},
         {{}, "", {"", "kelvorn-export: line 1: expected the first line of a kelvorn report, but the input ends here\n", 2, {}}},
         {{"--format", "prometheus"}, "DELT: Running.\nbogus\n",
          {"", "kelvorn-export: line 2: expected the first line of a kelvorn report\n", 2, {}}},

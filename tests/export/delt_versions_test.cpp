@@ -60,7 +60,7 @@ TEST(Delt, DataSetsNamedAlone)
         json delt = ExportJson(c.text)["delt"];
         for (const auto& member : delt.items())
             EXPECT_EQ(member.value(), member.key() == c.member ? c.value : json(nullptr)) << member.key();
-        EXPECT_EQ(delt.size(), 9u);
+        EXPECT_EQ(delt.size(), 10u);
     }
 }
 

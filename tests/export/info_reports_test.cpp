@@ -15,7 +15,7 @@ json Pair(json down, json up) { return {{"down", down}, {"up", up}}; }
 TEST(InfoReports, StatsInShowtime)
 {
     json doc = ExportJson(ShowtimeSummary(1021, 17648) + ShowtimeDetail("ADSL2+") + HistoryReport(25, 1, 1, 2));
-    EXPECT_EQ(doc["schema"], 2);
+    EXPECT_EQ(doc["schema"], 3);
     EXPECT_EQ(doc["state"], json({{"status", "showtime"}, {"channel", "fast"}, {"rate_kbps", Pair(17648, 1021)}}));
 
     const json& line = doc["line"];
