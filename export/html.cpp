@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "export/diagnosis.h"
 #include "export/writers.h"
 
 namespace {
@@ -110,6 +111,19 @@ void WriteHeader(FILE* out)
             "<header>\n<h1>ADSL line report</h1>\n"
             "<p class=\"made\">Made <time datetime=\"%s\">%s</time> by kelvorn-export.</p>\n</header>\n",
             machine, reader);
+}
+
+// The verdict of the line test, in the sentences an engineer would write.
+void WriteFindings(FILE* out, const LineDiagnosis& diagnosis)
+{
+    fputs("<section id=\"findings\">\n<h2>What the line test shows</h2>\n<ul class=\"findings\">\n", out);
+    for (int i = 0; i < diagnosis.findingCount; ++i) {
+        const char* text = diagnosis.findings[i].text;
+        fputs("<li>", out);
+        WriteText(out, {text, strlen(text)});
+        fputs("</li>\n", out);
+    }
+    fputs("</ul>\n</section>\n", out);
 }
 
 // A row of a table of down and up figures: the label and both directions.
@@ -281,6 +295,11 @@ void WriteHtml(const ExportDocument& doc, FILE* out)
     fputs(kHeadEnd, out);
     WriteHeader(out);
     fputs("<main>\n", out);
+    // The verdict leads: it is what the reader came for.
+    LineDiagnosis diagnosis;
+    DiagnoseLine(doc.delt, &diagnosis);
+    if (diagnosis.present)
+        WriteFindings(out, diagnosis);
     if (doc.state.present)
         WriteState(out, doc.state);
     if (doc.line.present)
