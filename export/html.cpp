@@ -295,10 +295,11 @@ void WriteHtml(const ExportDocument& doc, FILE* out)
     fputs(kHeadEnd, out);
     WriteHeader(out);
     fputs("<main>\n", out);
-    // The verdict leads: it is what the reader came for.
+    // The verdict leads: it is what the reader came for. Without a tone to
+    // judge (a test not started or still running) there is none.
     LineDiagnosis diagnosis;
     DiagnoseLine(doc.delt, &diagnosis);
-    if (diagnosis.present)
+    if (diagnosis.present && HasToneSets(doc))
         WriteFindings(out, diagnosis);
     if (doc.state.present)
         WriteState(out, doc.state);

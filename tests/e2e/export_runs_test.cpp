@@ -220,21 +220,6 @@ TEST(ExportRunsKelvorn, FoundOnPathWhenNotBeside)
               {"", "kelvorn-export: kelvorn is neither beside " + RealPath(options.program) + " nor on PATH\n", 4, {}});
 }
 
-std::vector<std::string> Listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 const char kOldFile[] = "# the metrics of the last good run\nkelvorn_line_showtime 1\n";
 
 // A folder holding adsl.prom with kOldFile, and a second link to it, which

@@ -287,6 +287,21 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+std::vector<std::string> Listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
 {
     static int counter = 0;

@@ -98,6 +98,8 @@ std::string LibcText(const std::string& glibc, const std::string& uclibc);
 std::string ScenarioDir();
 std::vector<std::string> ReadyScenarios();
 std::string ReadFile(const std::string& path);
+// The names of the files in a folder, sorted.
+std::vector<std::string> Listing(const std::string& folder);
 
 // The log lines the simulator writes for a successful open of the device and
 // for the info command's three requests answered.

@@ -3,7 +3,6 @@
 // document; a test that does not complete, a kelvorn that fails at any step
 // and a signal all write nothing. The simulator's line test completes after
 // the number of status requests its scenario names.
-#include <dirent.h>
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -31,22 +30,6 @@ std::string LineTestScenario(int runningReads)
 void WriteFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// The names of the files in `folder`, sorted.
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 long CountOf(const std::vector<std::string>& lines, const std::string& line)
@@ -163,7 +146,7 @@ TEST(LineTest, FailuresWriteNothing)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, err);
         EXPECT_EQ(ReadFile(path), "the earlier report\n");
-        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"report.json"}) << "a temporary file left behind";
+        EXPECT_EQ(Listing(folder), std::vector<std::string>{"report.json"}) << "a temporary file left behind";
         EXPECT_EQ(CountOf(run.requests, kStatusRequest), c.statusReads);
     }
 }
@@ -186,7 +169,7 @@ TEST(LineTest, InterruptedWritesNothing)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "kelvorn-export: interrupted by signal " + std::to_string(signal) +
                                " while the line test ran; nothing written\n");
-        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{});
+        EXPECT_EQ(Listing(folder), std::vector<std::string>{});
         EXPECT_GE(CountOf(run.requests, kStatusRequest), 1);
         EXPECT_EQ(CountOf(run.requests, "GET_QLN length=2052 buffer result=0"), 0);
     }
