@@ -8,10 +8,14 @@
 namespace {
 
 const int kWidth = 860;
-const int kPanelHeight = 190;
+const int kPanelHeight = 230;
 const int kLeft = 72;
 const int kPlotTop = 34;  // below the panel's top: its title
-const int kPlotHeight = 120;
+const int kPlotHeight = 150;
+// Below the plot: the hour labels, then the axis's unit. Room enough for the
+// larger labels a page gives the picture on a phone.
+const int kHourLabelsBelow = 20;
+const int kUnitBelow = 40;
 const int kPlotWidth = 768;
 const int kSpanSeconds = 24 * 3600;
 const int kQuarterSeconds = 15 * 60;
@@ -84,11 +88,11 @@ void WriteAxes(FILE* out, double top, int plotTop)
     fprintf(out, "</g>\n<rect class=\"f\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n", kLeft, plotTop,
             kPlotWidth, kPlotHeight);
     fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"u\">hours before now</text>\n<g class=\"hours\">\n",
-            kLeft + kPlotWidth, bottom + 32);
+            kLeft + kPlotWidth, bottom + kUnitBelow);
     for (int hours = 24; hours >= 0; hours -= kHourTick) {
         double x = TimeX(hours * 3600L);
         fprintf(out, "<path class=\"f\" d=\"M%.1f %dv4\"/><text x=\"%.1f\" y=\"%d\">%d</text>\n", x, bottom, x,
-                bottom + 16, -hours);
+                bottom + kHourLabelsBelow, -hours);
     }
     fputs("</g>\n", out);
 }

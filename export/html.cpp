@@ -30,9 +30,11 @@ const char kHead[] =
     "td.num,th.num{text-align:right;font-variant-numeric:tabular-nums}tbody tr{border-top:1px solid #eee}\n"
     ".wide{overflow-x:auto}.pair{display:flex;flex-wrap:wrap;gap:0 28px;align-items:flex-start}\n"
     "figure{margin:0;overflow-x:auto}svg{display:block;max-width:100%;height:auto}.made{color:#555;margin:0}\n"
-    // On a phone a picture keeps a width at which its labels read, and
-    // scrolls sideways.
-    "@media screen and (max-width:600px){figure svg{max-width:none;width:600px}}\n"
+    // On a phone the line test's panels keep a width at which their labels
+    // read, and scroll sideways; the history, which is read as a whole from
+    // now back, fits the screen with larger labels.
+    "@media screen and (max-width:600px){figure svg{max-width:none;width:600px}"
+    ".day svg{width:100%}.day text{font-size:21px}}\n"
     "ul.findings li{margin:4px 0}\n"
     "@page{size:A4;margin:12mm}\n"
     "@media print{body{max-width:none;padding:0;font-size:12px}h2{break-after:avoid}"
@@ -212,7 +214,7 @@ void WriteLineDetail(FILE* out, const LineDetail& line)
 }
 
 // How the page names each period of the day totals, by DayPeriod.
-const char* const kDayPeriodLabels[] = {"Since the line came up", "Current day", "Previous day"};
+const char* const kDayPeriodLabels[] = {"Total", "Current day", "Previous day"};
 static_assert(sizeof kDayPeriodLabels / sizeof kDayPeriodLabels[0] == kDayPeriodCount, "a label a period");
 
 // How the page names each figure of a period, in the order of kBlockFigures.
@@ -246,7 +248,7 @@ void WriteHistory(FILE* out, const ErrorHistory& history)
     fputs("<section id=\"history\">\n<h2>Error history</h2>\n", out);
     fprintf(out, "<p>The driver holds %d periods of 15 minutes, the newest on the right.</p>\n",
             history.intervals.count);
-    fputs("<figure>\n", out);
+    fputs("<figure class=\"day\">\n", out);
     WriteHistoryPicture(history, out);
     fputs("</figure>\n<h3>Totals</h3>\n", out);
     WriteDayTotals(out, history);

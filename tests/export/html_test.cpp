@@ -123,7 +123,7 @@ TEST(HtmlHistory, HandWorkedHistoryReadsBack)
     // The day totals beside the picture: each period's length and counters.
     std::string history = Section(page, "history");
     const char* const rows[] = {
-        "<tr><th>Since the line came up</th><td class=\"num\">25:07</td><td class=\"num\">1</td>"
+        "<tr><th>Total</th><td class=\"num\">25:07</td><td class=\"num\">1</td>"
         "<td class=\"num\">2</td><td class=\"num\">3</td><td class=\"num\">4</td><td class=\"num\">5</td></tr>",
         "<tr><th>Current day</th><td class=\"num\">1:07</td><td class=\"num\">6</td><td class=\"num\">7</td>"
         "<td class=\"num\">8</td><td class=\"num\">9</td><td class=\"num\">10</td></tr>",
