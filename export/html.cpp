@@ -4,9 +4,10 @@
 // versions. The page loads nothing: its styles stand in it, its pictures
 // are inline SVG, and its policy forbids every fetch, so that it reads the
 // same from a file, a mail or the router's web server.
+#include <time.h>
+
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "export/diagnosis.h"
 #include "export/writers.h"

@@ -5,11 +5,11 @@
 #include "export/line_test.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "delt/delt_dumps.h"
 #include "export/streams.h"
