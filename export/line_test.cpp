@@ -5,7 +5,7 @@
 #include "export/line_test.h"
 
 #include <signal.h>
-#include <time.h>
+#include <sys/times.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,11 +43,20 @@ int Stopped(ExportError* error)
     return EXPORT_INTERRUPTED + g_stopSignal;
 }
 
-long SecondsSince(const timespec& start)
+// The system's clock ticks, which count on whatever the wall clock does (a
+// router sets its clock after it boots); the C library of a router may have
+// no other monotonic clock.
+clock_t Ticks()
 {
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long>(now.tv_sec - start.tv_sec);
+    struct tms unused;
+    return times(&unused);
+}
+
+// The ticks' difference as unsigned, since their count may wrap.
+long SecondsSince(clock_t start)
+{
+    unsigned long ticks = static_cast<unsigned long>(Ticks()) - static_cast<unsigned long>(start);
+    return static_cast<long>(ticks / static_cast<unsigned long>(sysconf(_SC_CLK_TCK)));
 }
 
 // What the steps of the test printed so far.
@@ -110,8 +119,7 @@ void ShowProgress(long elapsed, const char* state)
 int AwaitCompletion(int waitSeconds, Output* output, ExportError* error)
 {
     static const char* const kStatus[] = {"delt", "--status"};
-    timespec start = {};
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    clock_t start = Ticks();
     bool shown = isatty(STDERR_FILENO);
     int status = EXPORT_OK;
     while (true) {
