@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ const ReportPage kPages[] = {
      {"state", "versions"}},
     {"line-test", "line-test", {"--line-test"}, {"findings", "state", "line", "history", "delt"}},
 };
+
+// A failing case names its page.
+void PrintTo(const ReportPage& page, std::ostream* out)
+{
+    *out << page.name;
+}
 
 const char* const kAllSections[] = {"findings", "state", "line", "history", "delt", "versions"};
 

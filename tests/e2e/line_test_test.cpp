@@ -56,6 +56,26 @@ std::vector<std::string> LineTestRequests(int statusReads)
     return requests;
 }
 
+// The simulator's test reads running for the scenario's number of status
+// requests after a start, completed after them, and running again after the
+// next start; the count holds from one run of kelvorn to the next.
+TEST(LineTest, SimulatedTestCompletesAfterItsStatusRequests)
+{
+    RunOptions options;
+    options.scenario = "delt completes-after 1 count\n";
+    ToolRun run = RunTool({"delt", "--status", "delt", "--status", "delt", "--start", "delt", "--status"}, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "DELT: Running.\nDELT: Completed.\nDELT: Running.\n");
+    // A state file shared by runs: the model of the exported figures knows
+    // only a run's own.
+    options.scenario = "delt completes-after 2 " + NewTempFolder("line-test-count") + "/count\n";
+    options.readBack = false;
+    const char* const states[] = {"DELT: Running.\n", "DELT: Running.\n", "DELT: Completed.\n", "DELT: Completed.\n"};
+    for (const char* state : states)
+        EXPECT_EQ(RunTool({"delt", "--status"}, options).out, state);
+    EXPECT_EQ(RunTool({"delt", "--start", "delt", "--status"}, options).out, "DELT: Running.\n");
+}
+
 // The whole test against the simulator: one document of the figures
 // before the test, its completed state and its data sets, and the state
 // asked once more than the test read running.
