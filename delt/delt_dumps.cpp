@@ -88,10 +88,10 @@ static void PrintGains(const unsigned char* record, const char* label)
     PrintValueList(label, record, kGainsEntries, kGainsEntryWidth, count, ReadGainsValue);
 }
 
-#define SUMMARY_DATA_SET(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) \
+// The columns after the printer's are kelvorn-export's.
+#define SUMMARY_DATA_SET(id, name, request, recordSize, format, print, lineEndWhenAlone, ...) \
     {name, request, recordSize, format, print, lineEndWhenAlone},
-#define TONE_DATA_SET(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title) \
-    {name, request, recordSize, label, print, false},
+#define TONE_DATA_SET(id, name, request, recordSize, label, print, ...) {name, request, recordSize, label, print, false},
 
 const DeltDataSet kDeltDataSets[] = {DELT_DATA_SETS(SUMMARY_DATA_SET, TONE_DATA_SET)};
 const size_t kDeltDataSetCount = sizeof kDeltDataSets / sizeof kDeltDataSets[0];

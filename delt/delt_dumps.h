@@ -4,7 +4,8 @@
 //
 // kelvorn-export reads the dumps and the test state back: their texts stand
 // here once, as macros and lists of rows that each program expands into the
-// columns it needs. This header holds no code of kelvorn's.
+// columns it needs. The printers declared at the end are kelvorn's, defined
+// in delt_dumps.cpp; kelvorn-export expands the rows and calls none of them.
 #ifndef KELVORN_DELT_DELT_DUMPS_H
 #define KELVORN_DELT_DELT_DUMPS_H
 
@@ -26,12 +27,13 @@ enum : int8_t {
 };
 
 // The test state lines. After the not-started one kelvorn writes its line end
-// and a blank.
+// and a blank, DELT_NOT_STARTED_BLANK.
 #define DELT_STATE_PREFIX "DELT: "
 #define DELT_RUNNING DELT_STATE_PREFIX "Running."
 #define DELT_COMPLETED DELT_STATE_PREFIX "Completed."
 #define DELT_NOT_STARTED "ERROR!You must starting DELT test first."
-#define DELT_NOT_STARTED_END "\n "
+#define DELT_NOT_STARTED_BLANK " "
+#define DELT_NOT_STARTED_END "\n" DELT_NOT_STARTED_BLANK
 // Each state line and the name kelvorn-export gives the state.
 #define DELT_STATES(X) X(DELT_RUNNING, "running") X(DELT_COMPLETED, "completed") X(DELT_NOT_STARTED, "not_started")
 
@@ -98,32 +100,41 @@ static_assert(kGainsEntries + DELT_MAX_ENTRIES * kGainsEntryWidth <= kGainsRecor
 
 // The data sets in the order they are dumped and printed:
 //   SUMMARY(id, name, request, record size, format, printer, line end when
-//           alone, export name)
+//           alone, export name, member, unit)
 //     a set of one or two figures; the three print on one line, so the first
 //     two formats end in a comma and, named alone, get a line end after it;
 //   TONES(id, name, request, record size, label, printer, export name,
-//         values per tone, lowest and highest value, title)
+//         values per tone, lowest and highest value, title, panel, unit,
+//         range low, range high, label step, drawing, colour, tone value)
 //     a value (HLIN: a pair) per tone, on a line of its own.
-// `name` is the value --show takes. kelvorn-export names each set's figures
-// with the export name and draws a tone set's panel under its title (HLIN's
-// as Hlog, worked out with HLINSC).
-#define DELT_DATA_SETS(SUMMARY, TONES)                                                                         \
-    SUMMARY(ACTPSD, "actpsd", ADSL_IOC_GET_ACTPSD, kDeltDsUsRecordSize, "ACTPSDds=%d,ACTPSDus=%d,", PrintDsUs, \
-            true, "actpsd_dbm_per_hz")                                                                         \
-    SUMMARY(ACTATP, "actatp", ADSL_IOC_GET_ACTATP, kDeltDsUsRecordSize, "ACTATPds=%d,ACTATPus=%d,", PrintDsUs, \
-            true, "actatp_dbm")                                                                                \
-    SUMMARY(HLINSC, "hlinscale", ADSL_IOC_GET_HLINSC, kHlinScaleRecordSize, "HLINSCds=%d\n", PrintHlinScale,   \
-            false, "hlin_scale")                                                                               \
-    TONES(HLIN, "hlin", ADSL_IOC_GET_HLIN, kHlinRecordSize, "HLINpsds=", PrintHlin, "hlin", kHlinValuesPerPair,  \
-          INT32_MIN, INT32_MAX, "Hlog (dB)")                                                                   \
-    TONES(QLN, "qln", ADSL_IOC_GET_QLN, kToneValueRecordSize, "QLNpsds=", PrintToneValues, "qln_dbm_per_hz", 1, \
-          INT32_MIN, INT32_MAX, "QLN (dBm/Hz)")                                                                \
-    TONES(SNR, "snr", ADSL_IOC_GET_SNR, kToneValueRecordSize, "SNRpsds=", PrintToneValues, "snr_db", 1,         \
-          INT32_MIN, INT32_MAX, "SNR (dB)")                                                                    \
-    TONES(BITS, "bits", ADSL_IOC_GET_BITS, kBitsRecordSize, "BITSpsds=", PrintBits, "bits", 1, INT8_MIN,        \
-          INT8_MAX, "Bits per tone")                                                                           \
-    TONES(GAINS, "gains", ADSL_IOC_GET_GAINS, kGainsRecordSize, "GAINSpsds=", PrintGains, "gains", 1, 0,        \
-          UINT16_MAX, "Gains (dB, from steps of 1/512)")
+// `name` is the value --show takes; kelvorn prints with the columns up to
+// the printer's, and only kelvorn-export expands the others. It keeps a
+// summary set's figures in the DeltResults `member` (down, then up, in the
+// order of the format's conversions) and names them with the export name in
+// `unit`. It draws a tone set's panel under its title (HLIN's as Hlog, worked
+// out with HLINSC), with the panel's id, on the fixed range from low to high
+// with labels every step, as a curve, bars or dots in its colour; `tone
+// value` reads a tone's value in the panel's unit and says which tones have
+// none.
+#define DELT_DATA_SETS(SUMMARY, TONES)                                                                          \
+    SUMMARY(ACTPSD, "actpsd", ADSL_IOC_GET_ACTPSD, kDeltDsUsRecordSize, "ACTPSDds=%d,ACTPSDus=%d,", PrintDsUs,  \
+            true, "actpsd_dbm_per_hz", actpsd, UNIT_DBM_PER_HZ)                                                 \
+    SUMMARY(ACTATP, "actatp", ADSL_IOC_GET_ACTATP, kDeltDsUsRecordSize, "ACTATPds=%d,ACTATPus=%d,", PrintDsUs,  \
+            true, "actatp_dbm", actatp, UNIT_DBM)                                                               \
+    SUMMARY(HLINSC, "hlinscale", ADSL_IOC_GET_HLINSC, kHlinScaleRecordSize, "HLINSCds=%d\n", PrintHlinScale,    \
+            false, "hlin_scale", hlinScale, UNIT_ONE)                                                           \
+    TONES(HLIN, "hlin", ADSL_IOC_GET_HLIN, kHlinRecordSize, "HLINpsds=", PrintHlin, "hlin", kHlinValuesPerPair,   \
+          INT32_MIN, INT32_MAX, "Hlog (dB)", "hlog", UNIT_DB, -96.3, 6, 20, STYLE_CURVE, "#1f5fa8", HlogValue)   \
+    TONES(QLN, "qln", ADSL_IOC_GET_QLN, kToneValueRecordSize, "QLNpsds=", PrintToneValues, "qln_dbm_per_hz", 1,  \
+          INT32_MIN, INT32_MAX, "QLN (dBm/Hz)", "qln", UNIT_DBM_PER_HZ, -150, -23, 20, STYLE_CURVE, "#c2410c",  \
+          NonZeroValue)                                                                                         \
+    TONES(SNR, "snr", ADSL_IOC_GET_SNR, kToneValueRecordSize, "SNRpsds=", PrintToneValues, "snr_db", 1,          \
+          INT32_MIN, INT32_MAX, "SNR (dB)", "snr", UNIT_DB, -32, 95, 20, STYLE_CURVE, "#2e7d32", NonZeroValue)  \
+    TONES(BITS, "bits", ADSL_IOC_GET_BITS, kBitsRecordSize, "BITSpsds=", PrintBits, "bits", 1, INT8_MIN,         \
+          INT8_MAX, "Bits per tone", "bits", UNIT_ONE, 0, 15, 5, STYLE_BARS, "#7b3294", BitsValue)              \
+    TONES(GAINS, "gains", ADSL_IOC_GET_GAINS, kGainsRecordSize, "GAINSpsds=", PrintGains, "gains", 1, 0,         \
+          UINT16_MAX, "Gains (dB, from steps of 1/512)", "gains", UNIT_DB, -14.5, 2.5, 5, STYLE_DOTS, "#8a6d00", \
+          GainDbValue)
 
 // Prints a record of the data set's size; `text` is the row's format or label.
 typedef void (*DataSetPrinter)(const unsigned char* record, const char* text);

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "export/document.h"
-
 const char kExportUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg|html] [--output FILE] [-- KELVORN-WORDS...]\n";
 
 const char kExportHelpText[] =
@@ -14,10 +12,6 @@ const char kExportHelpText[] =
 // The line test's wait: two minutes unless asked, a day at most.
 static const int kDefaultWaitSeconds = 120;
 static const long kMostWaitSeconds = 24 * 3600;
-
-// Indexed by ExportFormat.
-static const char kFormats[] = "json\0prometheus\0svg\0html\0";
-static const int kFormatCount = 4;
 
 // Whether `word` is the option `name`, alone or as "name=VALUE".
 static bool IsOption(const char* word, const char* name)
@@ -48,8 +42,8 @@ static const char* OptionValue(const char* name, int argc, char* const* argv, in
 // The ExportFormat of `name`, or -1.
 static int FormatNamed(const char* name)
 {
-    for (int format = 0; format < kFormatCount; ++format) {
-        if (strcmp(name, ChoiceAt(kFormats, format)) == 0)
+    for (int format = 0; format < kExportFormatCount; ++format) {
+        if (strcmp(name, kExportFormats[format].name) == 0)
             return format;
     }
     return -1;

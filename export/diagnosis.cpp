@@ -369,7 +369,7 @@ void DiagnoseLine(const DeltResults& delt, LineDiagnosis* diagnosis)
         return;
     if (qln.toneCount < data.top)
         data.top = qln.toneCount;
-    if (delt.actpsd.down.at != nullptr && IsFiniteFigure(delt.actpsd.down))
+    if (delt.actpsd.down.at != nullptr && ClassOfFigure(delt.actpsd.down) == FIGURE_NUMBER)
         data.transmitDbmHz = static_cast<double>(FigureValue(delt.actpsd.down));
     diagnosis->present = true;
     ReadLoop(delt, data, diagnosis);

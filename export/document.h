@@ -91,11 +91,9 @@ struct DeltStatus {
 };
 
 // The per-tone data sets, in the order of DELT_DATA_SETS: TONES_HLIN and so on.
-#define NO_SUMMARY_SET(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName)
-#define NO_TONE_SET(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title)
-#define TONE_SET_INDEX(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, \
-                       title)                                                                                 \
-    TONES_##id,
+#define NO_SUMMARY_SET(id, ...)
+#define NO_TONE_SET(id, ...)
+#define TONE_SET_INDEX(id, ...) TONES_##id,
 
 enum ToneSetIndex { DELT_DATA_SETS(NO_SUMMARY_SET, TONE_SET_INDEX) kToneSetCount };
 
@@ -106,10 +104,22 @@ struct ToneSet {
     int32_t values[2 * kMaxTones];
 };
 
+// The number of figures a summary set prints: the conversions of its format.
+constexpr int ConversionCount(const char* format)
+{
+    int count = 0;
+    for (; *format != '\0'; ++format) {
+        if (*format == '%')
+            ++count;
+    }
+    return count;
+}
+
+// The figures of each summary set are kept in the member its row names: the
+// format's first conversion in `down`, a second one in `up`.
 struct DeltResults {
     bool present;
-    DownUp actpsd, actatp;
-    TextSpan hlinScale;
+    DownUp actpsd, actatp, hlinScale;
     ToneSet tones[kToneSetCount];
 };
 
@@ -182,33 +192,81 @@ inline FieldValue AsTones(const ToneSet& tones) { return ValueOf(KIND_TONES, &Fi
 inline FieldValue AsHlog(const DeltResults& delt) { return ValueOf(KIND_HLOG, &FieldValue::delt, delt); }
 inline FieldValue AsDiagnosis(const DeltResults& delt) { return ValueOf(KIND_DIAGNOSIS, &FieldValue::delt, delt); }
 
-enum : uint8_t {
-    FIELD_COUNTER = 1,  // a count that only grows
-    REPORT_ALONE = 2,  // a report of one figure, exported as that figure
-    REPORT_TEXTS = 4,  // a report of texts, one metric with a label for each
+// The units figures are printed in: how the JSON member's name ends, the
+// ending of the metric's name in the base unit instead, the factor from the
+// one to the other, and the unit as the picture writes it after a figure.
+// The writers keep of the member's ending only its length.
+struct UnitRow {
+    const char* metricSuffix;
+    const char* text;
+    uint8_t memberSuffixLength;
+    uint8_t factor;
+};
+
+// id, how the member's name ends, how the metric's does, factor, text
+#define EXPORT_UNITS(X)                                            \
+    X(UNIT_ONE, "", "", 1, "")                                     \
+    X(UNIT_DB, "_db", "_db", 1, " dB")                             \
+    X(UNIT_DBM, "_dbm", "_dbm", 1, " dBm")                         \
+    X(UNIT_DBM_PER_HZ, "_dbm_per_hz", "_dbm_per_hz", 1, " dBm/Hz") \
+    X(UNIT_SECONDS, "_seconds", "_seconds", 1, " s")               \
+    /* a byte is 8 bits */                                         \
+    X(UNIT_KBPS, "_kbps", "_bytes_per_second", 125, " kbit/s")
+
+#define UNIT_ID(id, memberSuffix, metricSuffix, factor, text) id,
+
+enum Unit : uint8_t { EXPORT_UNITS(UNIT_ID) kUnitCount };
+
+extern const UnitRow kUnits[kUnitCount];
+
+// How a row is written as metrics. A figure's row: none, or a family of its
+// own of that type. A report's row: how its figures are.
+enum MetricType : uint8_t {
+    METRIC_NONE,
+    METRIC_GAUGE,
+    METRIC_COUNTER,  // a count that only grows, ending in _total
+    METRIC_INFO,  // a name or a text, the label of a sample of 1
+    // The rows of reports, and only they, have these.
+    REPORT_EACH,  // a family per figure, as its row says
+    REPORT_TEXTS,  // one info sample with a label for each text
+    REPORT_PERIODS,  // a family per figure of a block, a sample per period
+};
+
+// How a report is written in JSON: an object of its figures, or its one
+// figure alone.
+enum JsonLayout : uint8_t {
+    JSON_OBJECT,
+    JSON_ALONE,
 };
 
 struct ExportField {
-    const char* name;  // as exported
-    uint8_t flags;
+    const char* name;  // the JSON member
+    FieldValue (*value)(const ExportDocument& doc);
+    // What a figure is, with its unit, for the HELP line of its metric;
+    // empty where the row is no metric.
+    const char* help;
     // The type of the record field behind a figure, where the rows of the
     // report give it; VALUE_NONE elsewhere.
     ValueType type;
-    FieldValue (*value)(const ExportDocument& doc);
-    // What a figure is, with its unit, for the HELP line of its metric; null
-    // for a report and for what is no metric.
-    const char* help;
+    MetricType metric;
+    Unit unit;
+    JsonLayout json;  // for a report
 };
 
 extern const ExportField kExportFields[];
 extern const int kExportFieldCount;
 
+// The row after the figures of the report at row `report`: the next row of
+// a report.
+int ReportEnd(int report);
+
 // A figure of an error history block: its name, the type of the record
-// field behind it (VALUE_NONE for the span, which is worked out) and what it
-// is.
+// field behind it (VALUE_NONE for the span, which is worked out), its unit
+// and what it is. Each is a gauge, as each period starts again from 0.
 struct BlockFigure {
     const char* name;
     ValueType type;
+    Unit unit;
     const char* help;
 };
 
@@ -218,9 +276,25 @@ extern const BlockFigure kBlockFigures[1 + kErrorCounters];
 // by an empty text ("Fast\0Interleave\0"). Returns the text at `index`.
 const char* ChoiceAt(const char* choices, int index);
 
+// A summary set: the name its line begins with, its format, the member of
+// DeltResults that keeps its figures, down then up, their number and unit.
+struct SummarySet {
+    const char* name;
+    const char* format;
+    DownUp DeltResults::*member;
+    uint8_t figures;
+    Unit unit;
+};
+
+#define SUMMARY_SET(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName, member, unit) \
+    {#id, format, &DeltResults::member, ConversionCount(format), unit},
+
+inline constexpr SummarySet kSummarySets[] = {DELT_DATA_SETS(SUMMARY_SET, NO_TONE_SET)};
+constexpr int kSummarySetCount = sizeof kSummarySets / sizeof kSummarySets[0];
+
+// What the parser needs of a tone set's row.
 struct ToneSetKind {
     const char* label;
-    const char* title;
     int valuesPerTone;
     int32_t min, max;
 };

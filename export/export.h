@@ -7,12 +7,29 @@
 #include <cstddef>
 #include <cstdio>
 
-enum ExportFormat {
-    FORMAT_JSON,
-    FORMAT_PROMETHEUS,
-    FORMAT_SVG,
-    FORMAT_HTML,
+struct ExportDocument;
+
+// The formats, one row each: the word --format takes, the writer, and
+// whether the writer needs a per-tone data set to draw (a document of
+// figures alone is refused for it). A format is one row here.
+#define EXPORT_FORMATS(X)                                      \
+    X(FORMAT_JSON, "json", WriteJson, false)                   \
+    X(FORMAT_PROMETHEUS, "prometheus", WritePrometheus, false) \
+    X(FORMAT_SVG, "svg", WriteSvg, true)                       \
+    X(FORMAT_HTML, "html", WriteHtml, false)
+
+#define EXPORT_FORMAT_ID(id, name, write, needsToneSets) id,
+enum ExportFormat { EXPORT_FORMATS(EXPORT_FORMAT_ID) kExportFormatCount };
+
+struct ExportFormatRow {
+    const char* name;
+    void (*write)(const ExportDocument& doc, FILE* out);
+    bool needsToneSets;
 };
+
+// Indexed by ExportFormat. Its size stays with its definition, where it is
+// checked against the count: a bound here would fill a missing row with zeros.
+extern const ExportFormatRow kExportFormats[];
 
 // Exit statuses of kelvorn-export.
 enum : int {

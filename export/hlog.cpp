@@ -6,7 +6,7 @@
 
 bool DumpedHlinScale(const DeltResults& delt, int32_t* scale)
 {
-    const TextSpan& text = delt.hlinScale;
+    const TextSpan& text = delt.hlinScale.down;
     Capture value;
     if (text.at == nullptr || MatchPattern(text.at, text.at + text.size, "%d", &value) == nullptr)
         return false;

@@ -10,7 +10,7 @@ namespace {
 // JSON has no infinity and no NaN; they, and figures not printed, are null.
 void WriteFigure(FILE* out, const TextSpan& figure, ValueType type)
 {
-    if (figure.at == nullptr || !IsFiniteFigure(figure)) {
+    if (figure.at == nullptr || ClassOfFigure(figure) != FIGURE_NUMBER) {
         fputs("null", out);
         return;
     }
@@ -185,31 +185,24 @@ void WriteValue(FILE* out, const FieldValue& value, ValueType type)
 void WriteJson(const ExportDocument& doc, FILE* out)
 {
     fprintf(out, "{\n  \"schema\": %d", kSchemaVersion);
-    const char* close = "";
-    bool skip = false, alone = false, first = false;
-    for (int i = 0; i < kExportFieldCount; ++i) {
-        const ExportField& field = kExportFields[i];
-        FieldValue value = field.value(doc);
-        if (value.kind == KIND_REPORT) {
-            fputs(close, out);
-            skip = !*value.flag;
-            alone = (field.flags & REPORT_ALONE) != 0;
-            close = "\n  }";
-            if (skip || alone)
-                close = "";
-            if (!skip && alone)
-                fprintf(out, ",\n  \"%s\": ", field.name);
-            else if (!skip)
-                fprintf(out, ",\n  \"%s\": {", field.name);
-            first = true;
-        } else if (!skip) {
-            if (!alone && first)
-                fprintf(out, "\n    \"%s\": ", field.name);
-            else if (!alone)
-                fprintf(out, ",\n    \"%s\": ", field.name);
-            first = false;
-            WriteValue(out, value, field.type);
+    for (int report = 0; report < kExportFieldCount; report = ReportEnd(report)) {
+        const ExportField& field = kExportFields[report];
+        if (!*field.value(doc).flag)
+            continue;
+        fprintf(out, ",\n  \"%s\": ", field.name);
+        bool object = field.json == JSON_OBJECT;
+        if (object)
+            fputs("{", out);
+        const char* separator = "";
+        int end = ReportEnd(report);
+        for (int i = report + 1; i < end; ++i) {
+            if (object)
+                fprintf(out, "%s\n    \"%s\": ", separator, kExportFields[i].name);
+            WriteValue(out, kExportFields[i].value(doc), kExportFields[i].type);
+            separator = ",";
         }
+        if (object)
+            fputs("\n  }", out);
     }
-    fprintf(out, "%s\n}\n", close);
+    fputs("\n}\n", out);
 }

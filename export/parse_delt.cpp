@@ -5,8 +5,7 @@
 
 #define STATE_TEXT(text, name) text "\0"
 #define STATE_NAME(text, name) name "\0"
-#define SUMMARY_FORMAT(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) format
-#define SUMMARY_PART(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName) format "\0"
+#define SUMMARY_FORMAT(id, name, request, recordSize, format, ...) format
 
 static const char kStateTexts[] = DELT_STATES(STATE_TEXT);
 static const char kStateNames[] = DELT_STATES(STATE_NAME);
@@ -14,7 +13,25 @@ static const char kStateNames[] = DELT_STATES(STATE_NAME);
 // The line before the per-tone lines: the full dump prints the summary sets
 // on one line; a set named alone fills one of its own.
 static const char kFullSummary[] = DELT_DATA_SETS(SUMMARY_FORMAT, NO_TONE_SET);
-static const char kSummaryParts[] = DELT_DATA_SETS(SUMMARY_PART, NO_TONE_SET);
+
+// A line is known for a summary set's by the set's name it begins with.
+static constexpr bool EveryFormatBeginsWithItsName()
+{
+    for (const SummarySet& set : kSummarySets) {
+        for (int i = 0; set.name[i] != '\0'; ++i) {
+            if (set.format[i] != set.name[i])
+                return false;
+        }
+        if (set.figures < 1 || set.figures > 2)
+            return false;
+    }
+    return true;
+}
+static_assert(EveryFormatBeginsWithItsName(),
+              "a summary format begins with its set's name and holds one or two figures");
+
+#define SUMMARY_FIGURES(id, name, request, recordSize, format, ...) +ConversionCount(format)
+static_assert(0 DELT_DATA_SETS(SUMMARY_FIGURES, NO_TONE_SET) <= kMaxCaptures, "the full line is matched at once");
 
 bool ParseDeltStatus(Parser* p)
 {
@@ -29,9 +46,10 @@ bool ParseDeltStatus(Parser* p)
         return true;
     // kelvorn writes a blank after this line's end, and what it prints next
     // follows on the same line.
-    if (*p->next != DELT_NOT_STARTED_END[1])
+    size_t blank = sizeof DELT_NOT_STARTED_BLANK - 1;
+    if (static_cast<size_t>(p->end - p->next) < blank || memcmp(p->next, DELT_NOT_STARTED_BLANK, blank) != 0)
         return Fail(p, p->lineNumber + 1, "expected the blank that kelvorn writes after this line");
-    ++p->next;
+    p->next += blank;
     // A script that echoes the output adds a line end after the blank.
     if (p->end - p->next == 1 && *p->next == '\n')
         ++p->next;
@@ -77,14 +95,15 @@ static bool ParseToneLine(Parser* p, int set)
     return true;
 }
 
-// The figures of the summary sets in the order printed.
-static void KeepSummaryFigures(DeltResults* delt, int first, const Capture* values, int count)
+// The figures of the summary set `set`, from `values` on; returns how many
+// there were.
+static int KeepSummaryFigures(DeltResults* delt, int set, const Capture* values)
 {
-    TextSpan* figures[] = {&delt->actpsd.down, &delt->actpsd.up, &delt->actatp.down, &delt->actatp.up,
-                           &delt->hlinScale};
-    static_assert(sizeof figures / sizeof figures[0] <= kMaxCaptures, "the full line is matched at once");
-    for (int i = 0; i < count; ++i)
-        *figures[first + i] = values[i].text;
+    DownUp& figures = delt->*kSummarySets[set].member;
+    figures.down = values[0].text;
+    if (kSummarySets[set].figures == 2)
+        figures.up = values[1].text;
+    return kSummarySets[set].figures;
 }
 
 static bool ParseSummaryLine(Parser* p)
@@ -95,21 +114,20 @@ static bool ParseSummaryLine(Parser* p)
     Capture values[kMaxCaptures];
     DeltResults* delt = &p->doc->delt;
     if (MatchPattern(line.at, line.end, kFullSummary, values) == line.end) {
-        KeepSummaryFigures(delt, 0, values, ConversionsIn(kFullSummary));
+        int first = 0;
+        for (int set = 0; set < kSummarySetCount; ++set)
+            first += KeepSummaryFigures(delt, set, &values[first]);
         for (int set = 0; set < kToneSetCount; ++set) {
             if (!ParseToneLine(p, set))
                 return false;
         }
         return true;
     }
-    // Each part holds the figures after those of the parts before it.
-    int first = 0;
-    for (const char* part = kSummaryParts; *part != '\0'; part = ChoiceAt(part, 1)) {
-        if (MatchPattern(line.at, line.end, part, values) == line.end) {
-            KeepSummaryFigures(delt, first, values, ConversionsIn(part));
+    for (int set = 0; set < kSummarySetCount; ++set) {
+        if (MatchPattern(line.at, line.end, kSummarySets[set].format, values) == line.end) {
+            KeepSummaryFigures(delt, set, values);
             return true;
         }
-        first += ConversionsIn(part);
     }
     return Fail(p, line.number, "expected \"%.*s\" or one of its parts", LineLength(kFullSummary), kFullSummary);
 }
@@ -123,7 +141,9 @@ bool ParseDeltDump(Parser* p)
         if (NextLineStartsWith(p, kToneSetKinds[set].label))
             return ParseToneLine(p, set);
     }
-    if (NextLineStartsWith(p, "ACT") || NextLineStartsWith(p, "HLINSC"))
-        return ParseSummaryLine(p);
+    for (const SummarySet& set : kSummarySets) {
+        if (NextLineStartsWith(p, set.name))
+            return ParseSummaryLine(p);
+    }
     return Fail(p, p->lineNumber + 1, "expected the first line of a kelvorn report%s", p->next == p->end ? kAtEnd : "");
 }

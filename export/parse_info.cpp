@@ -57,7 +57,7 @@ static const TableRow kTableRows[] = {
 struct PeriodTitle {
     const char* format;
     const char* start;  // null where the period is always there
-    int32_t secondsPer[3];
+    int16_t secondsPer[3];  // at most 3600, an hour
 };
 
 #define DAY_PERIOD_TITLE(title, block, name, hours, minutes, seconds) {title, nullptr, {hours, minutes, seconds}},
@@ -74,6 +74,10 @@ enum QuarterTitle {
 
 static_assert(sizeof kDayTitles / sizeof kDayTitles[0] == kDayPeriodCount, "a title for each day period");
 static_assert(sizeof kQuarterTitles / sizeof kQuarterTitles[0] == EARLIER_QUARTER + 1, "three quarter titles");
+
+// The length of each interval of the history; a title without numbers
+// stands for a whole one.
+const int kQuarterMinutes = 15;
 
 #define BLOCK_FORMAT(format, offset, type, name) format
 
@@ -223,7 +227,7 @@ static bool ParseLineDetail(Parser* p, LineDetail* line)
 // A period's span in seconds from its title's numbers, as a figure of `block`.
 static void SetElapsed(ErrorBlock* block, const PeriodTitle& title, const Capture* values)
 {
-    double seconds = 900;
+    double seconds = kQuarterMinutes * 60;
     if (title.secondsPer[0] != 0)
         seconds = 0;
     for (int i = 0; i < 3 && title.secondsPer[i] != 0; ++i)
@@ -233,17 +237,19 @@ static void SetElapsed(ErrorBlock* block, const PeriodTitle& title, const Captur
 }
 
 // A period's title, then its counters. The earlier 15-minute blocks are
-// labelled with their place, `quarter` 15 minutes back; the place is checked
-// before the blank line that follows the title.
-static bool ParsePeriod(Parser* p, const PeriodTitle& title, int quarter, ErrorBlock* block)
+// labelled with their place, `place` periods back (0 for a period whose
+// title names no place); the place is checked before the blank line that
+// follows the title.
+static bool ParsePeriod(Parser* p, const PeriodTitle& title, int place, ErrorBlock* block)
 {
     Capture values[kMaxCaptures];
-    if (&title == &kQuarterTitles[EARLIER_QUARTER]) {
+    if (place > 0) {
+        int from = kQuarterMinutes * place;
+        int to = from - kQuarterMinutes;
         if (!Expect(p, title.format, nullptr, values))
             return false;
-        if (values[0].value != 15 * quarter || values[1].value != 15 * quarter - 15)
-            return Fail(p, p->lineNumber, "expected the interval [-%d mins to -%d mins]", 15 * quarter,
-                        15 * quarter - 15);
+        if (values[0].value != from || values[1].value != to)
+            return Fail(p, p->lineNumber, "expected the interval [-%d mins to -%d mins]", from, to);
         if (!ExpectPrinted(p, NextFormatLine(title.format), nullptr, nullptr))
             return false;
     } else if (!ExpectPrinted(p, title.format, nullptr, values)) {
@@ -268,14 +274,19 @@ static bool ParseHistory(Parser* p, ErrorHistory* history)
     }
     ErrorBlocks& quarters = history->intervals;
     for (int quarter = 0;; ++quarter) {
+        // The current and the previous period have titles of their own; each
+        // earlier one shares a title labelled with its place.
         const PeriodTitle* title = &kQuarterTitles[EARLIER_QUARTER];
-        if (quarter < EARLIER_QUARTER)
+        int place = quarter;
+        if (quarter < EARLIER_QUARTER) {
             title = &kQuarterTitles[quarter];
+            place = 0;
+        }
         if (quarter > 0 && !NextLineStartsWith(p, title->start))
             return true;
         if (quarter == kMaxIntervals)
             return Fail(p, p->lineNumber + 1, "expected no more than %d %s", kMaxIntervals, "15-minute intervals");
-        if (!ParsePeriod(p, *title, quarter, &quarters.blocks[quarter]))
+        if (!ParsePeriod(p, *title, place, &quarters.blocks[quarter]))
             return false;
         quarters.count = quarter + 1;
     }
@@ -283,8 +294,9 @@ static bool ParseHistory(Parser* p, ErrorHistory* history)
 
 // --state prints the summary alone, --show adds the line detail and --stats
 // the history after it. The detail follows the summary where its first line
-// does; the history follows the detail after a blank line. A later report
-// replaces an earlier one.
+// does; the history follows the detail after a blank line. Each record read
+// replaces the one an earlier report left; a record this report does not
+// print stays as the earlier one read it.
 bool ParseInfoReport(Parser* p)
 {
     ExportDocument* doc = p->doc;

@@ -8,6 +8,7 @@
 // is a gauge family per figure with a period label, as each period starts
 // again from 0. Names and the driver's texts are the labels of an info
 // sample of 1. The per-tone data sets stay out.
+// How each figure comes out, its field row says.
 #include <cstring>
 
 #include "export/writers.h"
@@ -18,9 +19,19 @@ namespace {
 // previous one. The earlier ones a scraper has already seen.
 const char* const kQuarterPeriods[] = {"current_15min", "previous_15min"};
 
-// kelvorn prints rates in kbit/s; a byte is 8 bits.
-const char kKbpsUnit[] = "_kbps";
-const int kBytesPerSecondPerKbps = 125;
+// The ending of a family's name and its TYPE, by the MetricType of a figure.
+struct FamilyKind {
+    const char* suffix;
+    const char* type;
+};
+
+const FamilyKind kFamilyKinds[] = {
+    {"", ""},  // METRIC_NONE: no family
+    {"", "gauge"},
+    {"_total", "counter"},
+    {"_info", "gauge"},
+};
+static_assert(sizeof kFamilyKinds / sizeof kFamilyKinds[0] == METRIC_INFO + 1, "a family kind per metric type");
 
 struct Writer {
     FILE* out;
@@ -34,35 +45,31 @@ struct Family {
     int scale;
 };
 
-// Names the family of `figure` (null for the report's own), ending in
-// `suffix`, and writes its HELP and TYPE lines.
-void StartFamily(const Writer& w, const char* figure, const char* help, const char* suffix, const char* type,
+// Names the family of `figure` in `unit` (null for the report's own), of
+// kind `metric`, and writes its HELP and TYPE lines.
+void StartFamily(const Writer& w, const char* figure, Unit unit, MetricType metric, const char* help,
                  Family* family)
 {
-    family->scale = 1;
+    const UnitRow& row = kUnits[unit];
+    const FamilyKind& kind = kFamilyKinds[metric];
+    family->scale = row.factor;
     if (figure == nullptr) {
-        snprintf(family->name, sizeof family->name, "kelvorn_%s%s", w.report, suffix);
+        snprintf(family->name, sizeof family->name, "kelvorn_%s%s", w.report, kind.suffix);
     } else {
         size_t report = strlen(w.report);
         if (strlen(figure) > report && memcmp(figure, w.report, report) == 0 && figure[report] == '_')
             figure += report + 1;
-        size_t length = strlen(figure);
-        const char* unit = "";
-        size_t kbps = sizeof kKbpsUnit - 1;
-        if (length > kbps && strcmp(figure + length - kbps, kKbpsUnit) == 0) {
-            length -= kbps;
-            unit = "_bytes_per_second";
-            family->scale = kBytesPerSecondPerKbps;
-        }
-        snprintf(family->name, sizeof family->name, "kelvorn_%s_%.*s%s%s", w.report, static_cast<int>(length),
-                 figure, unit, suffix);
+        // The figure's name less the unit's ending, which the field table
+        // checks it has.
+        int length = static_cast<int>(strlen(figure) - row.memberSuffixLength);
+        snprintf(family->name, sizeof family->name, "kelvorn_%s_%.*s%s%s", w.report, length, figure,
+                 row.metricSuffix, kind.suffix);
     }
-    fprintf(w.out, "# HELP %s %s\n# TYPE %s %s\n", family->name, help, family->name, type);
+    fprintf(w.out, "# HELP %s %s\n# TYPE %s %s\n", family->name, help, family->name, kind.type);
 }
 
 // One sample of a family, with one label or none: the count the driver
-// meant, in the base unit. kelvorn prints infinity and NaN in letters, "inf"
-// and "-nan".
+// meant, in the base unit.
 void Sample(const Writer& w, const Family& family, const char* label, const char* value, const TextSpan& figure,
             ValueType type)
 {
@@ -70,13 +77,17 @@ void Sample(const Writer& w, const Family& family, const char* label, const char
         fprintf(w.out, "%s{%s=\"%s\"} ", family.name, label, value);
     else
         fprintf(w.out, "%s ", family.name);
-    if (!IsFiniteFigure(figure)) {
-        if (figure.at[figure.size - 1] == 'n')
-            fputs("NaN\n", w.out);
-        else if (figure.at[0] == '-')
-            fputs("-Inf\n", w.out);
-        else
-            fputs("+Inf\n", w.out);
+    FigureClass kind = ClassOfFigure(figure);
+    if (kind == FIGURE_NAN) {
+        fputs("NaN\n", w.out);
+        return;
+    }
+    if (kind == FIGURE_MINUS_INFINITY) {
+        fputs("-Inf\n", w.out);
+        return;
+    }
+    if (kind == FIGURE_PLUS_INFINITY) {
+        fputs("+Inf\n", w.out);
         return;
     }
     char digits[kExactDigits];
@@ -107,24 +118,23 @@ void WriteLabelValue(FILE* out, const TextSpan& text)
     fputs("\"", out);
 }
 
-// The texts of a report of texts, from field `first` on: one info sample
-// with a label for each text present. Returns the field after them.
-int WriteTexts(const Writer& w, int first)
+// A report of texts, the report at row `report`: one info sample with a
+// label for each text present.
+void WriteTexts(const Writer& w, int report)
 {
-    int end = first;
+    int end = ReportEnd(report);
     bool any = false;
-    while (end < kExportFieldCount && kExportFields[end].value(*w.doc).kind == KIND_TEXT) {
-        if (kExportFields[end].value(*w.doc).text->at != nullptr)
+    for (int i = report + 1; i < end; ++i) {
+        if (kExportFields[i].value(*w.doc).text->at != nullptr)
             any = true;
-        ++end;
     }
     if (!any)
-        return end;
+        return;
     Family family;
-    StartFamily(w, nullptr, kExportFields[first].help, "_info", "gauge", &family);
+    StartFamily(w, nullptr, UNIT_ONE, METRIC_INFO, kExportFields[report].help, &family);
     fprintf(w.out, "%s{", family.name);
     const char* separator = "";
-    for (int i = first; i < end; ++i) {
+    for (int i = report + 1; i < end; ++i) {
         const TextSpan& text = *kExportFields[i].value(*w.doc).text;
         if (text.at == nullptr)
             continue;
@@ -133,29 +143,18 @@ int WriteTexts(const Writer& w, int first)
         separator = ",";
     }
     fputs("} 1\n", w.out);
-    return end;
 }
 
-bool IsPeriod(const Writer& w, int index)
+// The error history, the report at row `report`: a family per figure of a
+// block, a sample per period.
+void WriteHistory(const Writer& w, int report)
 {
-    if (index >= kExportFieldCount)
-        return false;
-    FieldKind kind = kExportFields[index].value(*w.doc).kind;
-    return kind == KIND_BLOCK || kind == KIND_BLOCKS;
-}
-
-// The error history's periods from field `first` on: a family per figure of
-// a block, a sample per period. Returns the field after them.
-int WriteHistory(const Writer& w, int first)
-{
-    int end = first;
-    while (IsPeriod(w, end))
-        ++end;
+    int end = ReportEnd(report);
     for (int at = 0; at < 1 + kErrorCounters; ++at) {
         const BlockFigure& figure = kBlockFigures[at];
         Family family;
-        StartFamily(w, figure.name, figure.help, "", "gauge", &family);
-        for (int i = first; i < end; ++i) {
+        StartFamily(w, figure.name, figure.unit, METRIC_GAUGE, figure.help, &family);
+        for (int i = report + 1; i < end; ++i) {
             FieldValue value = kExportFields[i].value(*w.doc);
             if (value.kind == KIND_BLOCK) {
                 Sample(w, family, "period", kExportFields[i].name, value.block->figures[at], figure.type);
@@ -166,7 +165,6 @@ int WriteHistory(const Writer& w, int first)
                        figure.type);
         }
     }
-    return end;
 }
 
 // Whether a field holds a figure to write.
@@ -193,18 +191,9 @@ void WriteFigure(const Writer& w, const ExportField& field, const FieldValue& va
 {
     if (!HasFigure(value))
         return;
-    bool info = value.kind == KIND_NAME || value.kind == KIND_TEXT;
-    const char* suffix = "";
-    const char* type = "gauge";
-    if (info) {
-        suffix = "_info";
-    } else if (field.flags & FIELD_COUNTER) {
-        suffix = "_total";
-        type = "counter";
-    }
     Family family;
-    StartFamily(w, field.name, field.help, suffix, type, &family);
-    if (info) {
+    StartFamily(w, field.name, field.unit, field.metric, field.help, &family);
+    if (field.metric == METRIC_INFO) {
         TextSpan text;
         if (value.kind == KIND_NAME)
             text = {*value.name, strlen(*value.name)};
@@ -223,32 +212,32 @@ void WriteFigure(const Writer& w, const ExportField& field, const FieldValue& va
     }
 }
 
+// The figures of the report at row `report`, each as its row says.
+void WriteEach(const Writer& w, int report)
+{
+    int end = ReportEnd(report);
+    for (int i = report + 1; i < end; ++i) {
+        const ExportField& field = kExportFields[i];
+        if (field.metric != METRIC_NONE)
+            WriteFigure(w, field, field.value(*w.doc));
+    }
+}
+
 }  // namespace
 
 void WritePrometheus(const ExportDocument& doc, FILE* out)
 {
     Writer w = {out, &doc, nullptr};
-    bool present = false;
-    bool texts = false;
-    int i = 0;
-    while (i < kExportFieldCount) {
-        const ExportField& field = kExportFields[i];
-        FieldValue value = field.value(doc);
-        if (value.kind == KIND_REPORT) {
-            w.report = field.name;
-            present = *value.flag;
-            texts = (field.flags & REPORT_TEXTS) != 0;
-            ++i;
-        } else if (!present) {
-            ++i;
-        } else if (texts) {
-            i = WriteTexts(w, i);
-        } else if (IsPeriod(w, i)) {
-            i = WriteHistory(w, i);
-        } else {
-            if (field.help != nullptr)
-                WriteFigure(w, field, value);
-            ++i;
-        }
+    for (int report = 0; report < kExportFieldCount; report = ReportEnd(report)) {
+        const ExportField& field = kExportFields[report];
+        if (!*field.value(doc).flag)
+            continue;
+        w.report = field.name;
+        if (field.metric == REPORT_TEXTS)
+            WriteTexts(w, report);
+        else if (field.metric == REPORT_PERIODS)
+            WriteHistory(w, report);
+        else
+            WriteEach(w, report);
     }
 }

@@ -30,6 +30,10 @@ enum PanelStyle : uint8_t {
     STYLE_DOTS,  // one dot a tone: values that jump from tone to tone
 };
 
+// The class of the path of each style, by PanelStyle.
+const char kStyleClasses[][2] = {"c", "b", "d"};
+static_assert(sizeof kStyleClasses / sizeof kStyleClasses[0] == STYLE_DOTS + 1, "a class per style");
+
 // A tone's value in the panel's unit; false where the tone has no value.
 // `scale` is the dump's HLINSC, 0 when it was not dumped.
 typedef bool (*ToneValue)(const ToneSet& tones, int tone, int32_t scale, double* value);
@@ -61,28 +65,49 @@ bool GainDbValue(const ToneSet& tones, int tone, int32_t, double* value)
     return true;
 }
 
-// How a tone set's panel is drawn; its title is that of the set's row in
-// the DELT data sets.
+// How a tone set's panel is drawn, from the set's row in the DELT data sets.
 struct PanelKind {
     const char* id;
-    const char* unit;  // as the clipping note names it
+    const char* title;
+    const char* colour;
+    ToneValue value;
     // The fixed range of the value axis, within the quantity's defined
     // range, and the step of its labels.
     double low, high;
     int tick;
+    Unit unit;  // as the clipping note names it
     PanelStyle style;
-    const char* colour;
-    ToneValue value;
 };
 
+#define TONE_PANEL(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title, \
+                   panel, unit, low, high, tick, style, colour, value)                                              \
+    {panel, title, colour, value, low, high, tick, unit, style},
+
 // Indexed by ToneSetIndex.
-const PanelKind kPanels[kToneSetCount] = {
-    {"hlog", " dB", -96.3, 6, 20, STYLE_CURVE, "#1f5fa8", HlogValue},
-    {"qln", " dBm/Hz", -150, -23, 20, STYLE_CURVE, "#c2410c", NonZeroValue},
-    {"snr", " dB", -32, 95, 20, STYLE_CURVE, "#2e7d32", NonZeroValue},
-    {"bits", "", 0, 15, 5, STYLE_BARS, "#7b3294", BitsValue},
-    {"gains", " dB", -14.5, 2.5, 5, STYLE_DOTS, "#8a6d00", GainDbValue},
-};
+constexpr PanelKind kPanels[] = {DELT_DATA_SETS(NO_SUMMARY_SET, TONE_PANEL)};
+static_assert(sizeof kPanels / sizeof kPanels[0] == kToneSetCount, "a panel per tone set");
+
+constexpr bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// A colour a renderer does not know draws nothing: each must be #rrggbb.
+constexpr bool EveryPanelColourIsRgb()
+{
+    for (const PanelKind& panel : kPanels) {
+        if (panel.colour[0] != '#')
+            return false;
+        for (int i = 1; i <= 6; ++i) {
+            if (!IsHexDigit(panel.colour[i]))
+                return false;
+        }
+        if (panel.colour[7] != '\0')
+            return false;
+    }
+    return true;
+}
+static_assert(EveryPanelColourIsRgb(), "a panel's colour is #rrggbb");
 
 double ToneX(double tone)
 {
@@ -125,7 +150,7 @@ void WriteValues(FILE* out, const PanelKind& kind, const ToneSet& tones, int32_t
 {
     int bottom = plotTop + kPlotHeight;
     double perUnit = kPlotHeight / (kind.high - kind.low);
-    fprintf(out, "<path class=\"%s\" stroke=\"%s\" d=\"", ChoiceAt("c\0b\0d\0", kind.style), kind.colour);
+    fprintf(out, "<path class=\"%s\" stroke=\"%s\" d=\"", kStyleClasses[kind.style], kind.colour);
     bool previous = false;
     for (int tone = 0; tone < tones.toneCount; ++tone) {
         double value = 0;
@@ -167,7 +192,7 @@ void WriteClippedNote(FILE* out, const PanelKind& kind, const int clipped[2], in
         if (clipped[side] == 0)
             continue;
         fprintf(out, "%s%d %s %s %g%s", separator, clipped[side], clipped[side] == 1 ? "tone" : "tones", sides[side],
-                edges[side], kind.unit);
+                edges[side], kUnits[kind.unit].text);
         separator = ", ";
     }
     fputs("</text>\n", out);
@@ -178,7 +203,7 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScal
     const PanelKind& kind = kPanels[set];
     int plotTop = top + kPlotTop;
     fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", kind.id, kLeft, top + 18,
-            kToneSetKinds[set].title);
+            kind.title);
     WriteAxes(out, kind, plotTop);
     int clipped[2] = {0, 0};
     WriteValues(out, kind, tones, scale, plotTop, clipped);
@@ -194,28 +219,33 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScal
 }
 
 // The summary figures that were dumped, each in a place of its own with its
-// name and unit: HLINSC, then ACTPSD and ACTATP as rows of down and up.
+// name and unit: a set of one figure on the left, then those of two as rows
+// of down and up.
 void WriteSummary(FILE* out, const DeltResults& delt)
 {
     fputs("<text x=\"20\" y=\"26\" class=\"h\">DELT results per downstream tone</text>\n<g id=\"summary\">\n", out);
-    if (delt.hlinScale.at != nullptr)
-        fprintf(out, "<text x=\"20\" y=\"52\"><tspan class=\"k\">HLINSC</tspan> %.*s</text>\n",
-                static_cast<int>(delt.hlinScale.size), delt.hlinScale.at);
-    const struct {
-        const char* name;
-        const char* unit;
-        const DownUp* figures;
-    } rows[] = {{"ACTPSD", "dBm/Hz", &delt.actpsd}, {"ACTATP", "dBm", &delt.actatp}};
-    for (int row = 0; row < 2; ++row) {
-        const DownUp& figures = *rows[row].figures;
-        if (figures.down.at == nullptr)
+    for (const SummarySet& kind : kSummarySets) {
+        const TextSpan& figure = (delt.*kind.member).down;
+        if (kind.figures == 2 || figure.at == nullptr)
+            continue;
+        fprintf(out, "<text x=\"20\" y=\"52\"><tspan class=\"k\">%s</tspan> %.*s%s</text>\n", kind.name,
+                static_cast<int>(figure.size), figure.at, kUnits[kind.unit].text);
+    }
+    int row = 0;
+    for (const SummarySet& kind : kSummarySets) {
+        const DownUp& figures = delt.*kind.member;
+        if (kind.figures != 2)
             continue;
         int y = 52 + 18 * row;
-        fprintf(out, "<text x=\"190\" y=\"%d\" class=\"k\">%s</text>\n", y, rows[row].name);
-        fprintf(out, "<text x=\"260\" y=\"%d\">down %.*s %s</text>\n", y, static_cast<int>(figures.down.size),
-                figures.down.at, rows[row].unit);
-        fprintf(out, "<text x=\"420\" y=\"%d\">up %.*s %s</text>\n", y, static_cast<int>(figures.up.size),
-                figures.up.at, rows[row].unit);
+        ++row;
+        if (figures.down.at == nullptr)
+            continue;
+        const char* unit = kUnits[kind.unit].text;
+        fprintf(out, "<text x=\"190\" y=\"%d\" class=\"k\">%s</text>\n", y, kind.name);
+        fprintf(out, "<text x=\"260\" y=\"%d\">down %.*s%s</text>\n", y, static_cast<int>(figures.down.size),
+                figures.down.at, unit);
+        fprintf(out, "<text x=\"420\" y=\"%d\">up %.*s%s</text>\n", y, static_cast<int>(figures.up.size),
+                figures.up.at, unit);
     }
     fputs("</g>\n", out);
 }

@@ -30,11 +30,16 @@ extern const char kPictureRules[];
 // Whether the document holds a per-tone data set with a tone in it to draw.
 bool HasToneSets(const ExportDocument& doc);
 
-// kelvorn prints infinity and NaN as letters ("inf", "-nan").
-inline bool IsFiniteFigure(const TextSpan& figure)
-{
-    return figure.size > 0 && figure.at[figure.size - 1] >= '0' && figure.at[figure.size - 1] <= '9';
-}
+// What a printed figure stands for: a number, or one of the values kelvorn
+// prints as words with printf ("inf", "-inf", "nan", "-nan").
+enum FigureClass : uint8_t {
+    FIGURE_NUMBER,
+    FIGURE_NAN,
+    FIGURE_PLUS_INFINITY,
+    FIGURE_MINUS_INFINITY,
+};
+
+FigureClass ClassOfFigure(const TextSpan& figure);
 
 // Room for the digits of any figure ExactFigure writes, and a NUL.
 enum : int { kExactDigits = 16 };

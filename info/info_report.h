@@ -7,7 +7,9 @@
 // stands here once, as a macro or as a list of rows (LINE_DETAIL_ROWS and the
 // like) that each program expands into the columns it needs: kelvorn its
 // formats and offsets, kelvorn-export its patterns, field types and the names
-// it exports the figures under. This header holds no code of kelvorn's.
+// it exports the figures under. The printers declared at the end are
+// kelvorn's, defined in its info/ sources; kelvorn-export expands the rows and
+// calls none of them.
 #ifndef KELVORN_INFO_INFO_REPORT_H
 #define KELVORN_INFO_INFO_REPORT_H
 

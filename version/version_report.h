@@ -3,7 +3,8 @@
 // of exactly the record's size.
 //
 // kelvorn-export reads the version lines back: their texts stand here once.
-// This header holds no code of kelvorn's.
+// The printers declared at the end are kelvorn's; kelvorn-export calls none
+// of them.
 #ifndef KELVORN_VERSION_VERSION_REPORT_H
 #define KELVORN_VERSION_VERSION_REPORT_H
 

@@ -118,7 +118,7 @@ TEST(SharedRows, EveryHistoryCounterIsReadUnderItsName)
 // Each DELT set named alone, as delt --show NAME prints it.
 TEST(SharedRows, EveryDeltSetIsReadUnderItsName)
 {
-#define CHECK_SUMMARY(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName)                  \
+#define CHECK_SUMMARY(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName, ...)             \
     {                                                                                            \
         SCOPED_TRACE(name);                                                                      \
         std::string text = PrintNumbers(format, -41, 12, 0);                                     \
@@ -130,7 +130,7 @@ TEST(SharedRows, EveryDeltSetIsReadUnderItsName)
         else                                                                                     \
             EXPECT_EQ(figure, -41);                                                              \
     }
-#define CHECK_TONES(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title) \
+#define CHECK_TONES(id, name, request, recordSize, label, print, exportName, valuesPerTone, ...)                   \
     {                                                                                                               \
         SCOPED_TRACE(name);                                                                                         \
         json values = ExportJson(label + std::string("3,0,12,7\n")).value("delt", json())[exportName];     \
@@ -166,7 +166,7 @@ TEST(SharedRows, CountersAreTypedAsCounters)
         ++seen;
         bool counter = counters.count(field.name) == 1;
         EXPECT_EQ(field.type == VALUE_U16_COUNTER || field.type == VALUE_U32_COUNTER, counter);
-        EXPECT_EQ((field.flags & FIELD_COUNTER) != 0, counter);
+        EXPECT_EQ(field.metric == METRIC_COUNTER, counter);
     }
     EXPECT_EQ(seen, kLineFigureCount);
     // RSCorr and RSUnCorr are 16-bit fields, the other counters 32-bit.

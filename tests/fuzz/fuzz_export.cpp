@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char* text = static_cast<char*>(malloc(length > 0 ? length : 1));
     memcpy(text, data + 1, length);
     ExportError error;
-    ExportText(text, length, static_cast<ExportFormat>(data[0] % (FORMAT_HTML + 1)), sink, &error);
+    ExportText(text, length, static_cast<ExportFormat>(data[0] % kExportFormatCount), sink, &error);
     free(text);
     return 0;
 }
