@@ -74,26 +74,44 @@ double CablePhaseVelocity(const CableAtTone& at, double hz)
     return 2 * kPi * hz / at.gamma.im * 1000;
 }
 
-// The chain of the line's ABCD matrix [cosh, Z0 sinh; sinh / Z0, cosh] and
-// the taps' shunt [1, 0; Y, 1], between the ends:
-// H = (Zs + ZL) / (A ZL + B + C Zs ZL + D Zs).
-double LoopLossDb(const CableAtTone& at, double km, const double* tapMetres, int tapCount)
+LineSpan SpanOf(const CableAtTone& at, double km)
 {
     Complex gd = Scale(at.gamma, km);
     Complex grow = Exp(gd);
-    Complex shrink = Exp(Scale(gd, -1));
-    Complex cosh = Scale(Add(grow, shrink), 0.5);
-    Complex sinh = Scale(Sub(grow, shrink), 0.5);
+    Complex shrink = Div(Complex{1, 0}, grow);
+    return {Scale(Add(grow, shrink), 0.5), Scale(Sub(grow, shrink), 0.5)};
+}
+
+Complex TapAdmittance(const CableAtTone& at, double metres)
+{
+    return Div(Tanh(Scale(at.gamma, metres / 1000)), at.z0);
+}
+
+Complex AddComplex(Complex a, Complex b)
+{
+    return Add(a, b);
+}
+
+// The chain of the line's ABCD matrix [cosh, Z0 sinh; sinh / Z0, cosh] and
+// the taps' shunt [1, 0; Y, 1] between ends of R:
+// H = 2R / (A R + B + C R^2 + D R), whose denominator is
+// cosh (2R + R^2 Y) + sinh (Z0 (1 + R Y) + R^2 / Z0).
+double SpanLossDb(const CableAtTone& at, const LineSpan& span, Complex shunt)
+{
+    const double r = kEndOhms;
+    Complex p = {2 * r + r * r * shunt.re, r * r * shunt.im};
+    Complex q = Add(Mul(at.z0, Complex{1 + r * shunt.re, r * shunt.im}), Div(Complex{r * r, 0}, at.z0));
+    Complex denominator = Add(Mul(span.cosh, p), Mul(span.sinh, q));
+    double m = sqrt(denominator.re * denominator.re + denominator.im * denominator.im);
+    return 20 * log10(m / (2 * r));
+}
+
+double LoopLossDb(const CableAtTone& at, double km, const double* tapMetres, int tapCount)
+{
     Complex shunt = {0, 0};
     for (int i = 0; i < tapCount; ++i)
-        shunt = Add(shunt, Div(Tanh(Scale(at.gamma, tapMetres[i] / 1000)), at.z0));
-    Complex b = Mul(at.z0, sinh);
-    Complex c = Div(sinh, at.z0);
-    Complex a = Add(cosh, Mul(b, shunt));
-    c = Add(c, Mul(cosh, shunt));
-    Complex denominator = Add(Add(Scale(a, kEndOhms), b), Add(Scale(c, kEndOhms * kEndOhms), Scale(cosh, kEndOhms)));
-    double m = sqrt(denominator.re * denominator.re + denominator.im * denominator.im);
-    return 20 * log10(m / (2 * kEndOhms));
+        shunt = Add(shunt, TapAdmittance(at, tapMetres[i]));
+    return SpanLossDb(at, SpanOf(at, km), shunt);
 }
 
 // f = (2n + 1) v(f) / 4t, with v nearly constant over the band: a few rounds

@@ -39,9 +39,23 @@ CableAtTone CableAt(const CableModel& cable, double hz);
 double CableLossDbPerKm(const CableAtTone& at);
 double CablePhaseVelocity(const CableAtTone& at, double hz);
 
-// The loss in dB of `km` of the cable between 100-ohm ends, with open taps
-// of the lengths in metres given, at the far end: between matched ends a
-// tap's effect on the loss does not depend on where it sits.
+// cosh and sinh of gamma d: a length of the cable at one frequency.
+struct LineSpan {
+    Complex cosh, sinh;
+};
+
+LineSpan SpanOf(const CableAtTone& at, double km);
+
+// The shunt admittance tanh(gamma t) / Z0 of an open tap of `metres`.
+Complex TapAdmittance(const CableAtTone& at, double metres);
+Complex AddComplex(Complex a, Complex b);
+
+// The loss in dB of the span between 100-ohm ends, with the admittance of
+// open taps bridged at its far end: between matched ends a tap's effect on
+// the loss does not depend on where it sits.
+double SpanLossDb(const CableAtTone& at, const LineSpan& span, Complex shunt);
+
+// The same for `km` of the cable and taps of the lengths in metres given.
 double LoopLossDb(const CableAtTone& at, double km, const double* tapMetres, int tapCount);
 
 // The frequency of the n-th notch (n = 0 for the first) of an open tap of

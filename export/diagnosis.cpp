@@ -19,6 +19,10 @@ const double kBackgroundDbmHz = -140;
 // A tone's Hlog is trusted where the received signal stands this far above
 // the noise.
 const double kTrustMarginDb = 10;
+// Where the signal nears the noise a tone now and then reads above the
+// margin: the band judged ends at the last trusted tone with at least half
+// of the kBandEdgeTones up to it trusted too.
+const int kBandEdgeTones = 16;
 // The downstream transmit PSD of ADSL2+ when ACTPSD was not dumped.
 const double kNominalTransmitDbmHz = -40;
 const double kLongestKm = 8;
@@ -26,16 +30,20 @@ const double kLongestKm = 8;
 // from more cable to a little over the longest whose ripple stands out; only
 // those within the bounds are reported.
 const double kShortestTapSearched = 15, kLongestTapSearched = 480;
-const double kTapSearchStep = 1.02;
+// Searched in steps of 5 %, then of 1 % around the best.
+const double kTapSearchStep = 1.05, kTapRefineStep = 1.01;
+const int kTapRefineSteps = 5;
 const double kShortestTap = 24, kLongestTap = 410;
 // A tap is taken only where it explains the measured loss far better than
 // the cable alone: the mean square left at most this part of it, and at
 // least this much less in dB^2.
 const double kTapCostRatio = 0.5;
 const double kTapCostGain = 0.15;
-// A noise peak stands out of the running median of this many tones each
-// side of it by kPeakHeightDb; peaks closer than kPeakTones are one.
-const int kMedianTones = 10;
+// A noise peak stands kPeakHeightDb out of the median of the tones beside
+// it, from kFlankNear to kFlankFar tones away on each side: a station's own
+// skirts, some tones wide, are no floor. Peaks closer than kPeakTones are
+// one.
+const int kFlankNear = 8, kFlankFar = 24;
 const double kPeakHeightDb = 10;
 const int kPeakTones = 3;
 const double kMediumWaveLowHz = 531e3, kMediumWaveHighHz = 1602e3;
@@ -53,12 +61,18 @@ struct Measured {
     double lossDb[kMaxTones];
 };
 
-// The measured loss over the trusted tones, and the cable at each of them.
+// The fit rests on at most this many of the trusted tones, evenly spread:
+// plenty for curves as smooth as a cable's and a tap's, and a router
+// without an FPU works the fit out in a fraction of the time.
+const int kFitTones = 128;
+
+// The measured loss over the tones fitted, and the cable at each of them.
 struct Fit {
-    const Measured* measured;
     const CableModel* cable;
-    CableAtTone at[kMaxTones];
-    double alpha[kMaxTones];  // dB/km
+    int count;
+    double lossDb[kFitTones];
+    CableAtTone at[kFitTones];
+    double alpha[kFitTones];  // dB/km
     double taps[kMaxTaps];
     int tapCount;
 };
@@ -74,11 +88,11 @@ double ToneHz(int tone) { return DiagnosisToneHz(tone); }
 double MeanSquare(const Fit& fit, double km)
 {
     double sum = 0;
-    for (int i = 0; i < fit.measured->count; ++i) {
-        double r = fit.measured->lossDb[i] - LoopLossDb(fit.at[i], km, fit.taps, fit.tapCount);
+    for (int i = 0; i < fit.count; ++i) {
+        double r = fit.lossDb[i] - LoopLossDb(fit.at[i], km, fit.taps, fit.tapCount);
         sum += r * r;
     }
-    return sum / fit.measured->count;
+    return sum / fit.count;
 }
 
 // The loop length that fits best with the fit's taps: the mean square is
@@ -89,7 +103,8 @@ double FitKm(const Fit& fit, double* cost)
     double low = 0, high = kLongestKm;
     double a = high - ratio * (high - low), b = low + ratio * (high - low);
     double costA = MeanSquare(fit, a), costB = MeanSquare(fit, b);
-    for (int round = 0; round < 36; ++round) {
+    // To a third of a metre.
+    for (int round = 0; round < 26; ++round) {
         if (costA < costB) {
             high = b;
             b = a;
@@ -109,28 +124,49 @@ double FitKm(const Fit& fit, double* cost)
     return km;
 }
 
-// The mean square left by the fit's taps and one more of `metres`, with the
-// loop length at `km` moved by what the residue asks for: a tap's loss
-// grows with frequency much as more cable's does, and only what more cable
-// cannot explain counts for the tap.
-double CostWithTap(Fit* fit, double km, double metres)
+// The loop at a length, with the taps found so far, at each tone fitted.
+struct FixedLoop {
+    LineSpan spans[kFitTones];
+    Complex shunts[kFitTones];
+};
+
+// The mean square left by the loop's taps and one more of `metres`, with
+// the loop's length moved by what the residue asks for: a tap's loss grows
+// with frequency much as more cable's does, and only what more cable cannot
+// explain counts for the tap.
+double CostWithTap(const Fit& fit, const FixedLoop& loop, double metres)
 {
-    fit->taps[fit->tapCount] = metres;
-    int count = fit->measured->count;
-    static double residue[kMaxTones];
+    double residue[kFitTones];
     double along = 0, norm = 0;
-    for (int i = 0; i < count; ++i) {
-        residue[i] = fit->measured->lossDb[i] - LoopLossDb(fit->at[i], km, fit->taps, fit->tapCount + 1);
-        along += residue[i] * fit->alpha[i];
-        norm += fit->alpha[i] * fit->alpha[i];
+    for (int i = 0; i < fit.count; ++i) {
+        Complex shunt = AddComplex(loop.shunts[i], TapAdmittance(fit.at[i], metres));
+        residue[i] = fit.lossDb[i] - SpanLossDb(fit.at[i], loop.spans[i], shunt);
+        along += residue[i] * fit.alpha[i];
+        norm += fit.alpha[i] * fit.alpha[i];
     }
     double shift = along / norm;
     double sum = 0;
-    for (int i = 0; i < count; ++i) {
-        double r = residue[i] - shift * fit->alpha[i];
+    for (int i = 0; i < fit.count; ++i) {
+        double r = residue[i] - shift * fit.alpha[i];
         sum += r * r;
     }
-    return sum / count;
+    return sum / fit.count;
+}
+
+// The tap length from `from`, `steps` times `step` on, that leaves the
+// least; `best` and `bestCost` keep the best so far.
+void SearchTap(const Fit& fit, const FixedLoop& loop, double from, double step, int steps, double* best,
+               double* bestCost)
+{
+    double metres = from;
+    for (int i = 0; i < steps; ++i) {
+        double c = CostWithTap(fit, loop, metres);
+        if (c < *bestCost) {
+            *bestCost = c;
+            *best = metres;
+        }
+        metres *= step;
+    }
 }
 
 // Adds the tap that explains the most, if it explains enough and a notch of
@@ -139,14 +175,20 @@ bool AddTap(Fit* fit, double* km, double* cost, double topHz)
 {
     if (fit->tapCount == kMaxTaps)
         return false;
-    double best = 0, bestCost = *cost;
-    for (double metres = kShortestTapSearched; metres <= kLongestTapSearched; metres *= kTapSearchStep) {
-        double c = CostWithTap(fit, *km, metres);
-        if (c < bestCost) {
-            bestCost = c;
-            best = metres;
-        }
+    static FixedLoop loop;
+    for (int i = 0; i < fit->count; ++i) {
+        loop.spans[i] = SpanOf(fit->at[i], *km);
+        loop.shunts[i] = Complex{0, 0};
+        for (int t = 0; t < fit->tapCount; ++t)
+            loop.shunts[i] = AddComplex(loop.shunts[i], TapAdmittance(fit->at[i], fit->taps[t]));
     }
+    double best = 0, bestCost = *cost;
+    int steps = static_cast<int>(log(kLongestTapSearched / kShortestTapSearched) / log(kTapSearchStep)) + 1;
+    SearchTap(*fit, loop, kShortestTapSearched, kTapSearchStep, steps, &best, &bestCost);
+    if (best == 0)
+        return false;
+    SearchTap(*fit, loop, best * pow(kTapRefineStep, -kTapRefineSteps), kTapRefineStep, 2 * kTapRefineSteps + 1,
+              &best, &bestCost);
     if (best < kShortestTap || best > kLongestTap || TapNotchHz(*fit->cable, best, 0) > topHz)
         return false;
     fit->taps[fit->tapCount] = best;
@@ -164,11 +206,14 @@ bool AddTap(Fit* fit, double* km, double* cost, double topHz)
 
 void FitCable(Fit* fit, const Measured& measured, const CableModel& cable, double topHz, double* km, double* cost)
 {
-    fit->measured = &measured;
     fit->cable = &cable;
     fit->tapCount = 0;
-    for (int i = 0; i < measured.count; ++i) {
-        fit->at[i] = CableAt(cable, ToneHz(measured.tones[i]));
+    fit->count = 0;
+    int stride = (measured.count + kFitTones - 1) / kFitTones;
+    for (int m = 0; m < measured.count; m += stride) {
+        int i = fit->count++;
+        fit->lossDb[i] = measured.lossDb[m];
+        fit->at[i] = CableAt(cable, ToneHz(measured.tones[m]));
         fit->alpha[i] = CableLossDbPerKm(fit->at[i]);
     }
     *km = FitKm(*fit, cost);
@@ -215,6 +260,15 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, LineDiagnosis* diag
         if (ToneLossDb(delt, data, tone, &measured.lossDb[measured.count]))
             measured.tones[measured.count++] = tone;
     }
+    while (measured.count > 0) {
+        int last = measured.tones[measured.count - 1];
+        int near = 0;
+        for (int i = measured.count - 1; i >= 0 && measured.tones[i] > last - kBandEdgeTones; --i)
+            ++near;
+        if (2 * near >= kBandEdgeTones || last - kBandEdgeTones < kFirstDownstreamTone)
+            break;
+        --measured.count;
+    }
     LoopReading& loop = diagnosis->loop;
     TapReading& taps = diagnosis->bridgedTaps;
     if (measured.count < 2)
@@ -222,6 +276,7 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, LineDiagnosis* diag
     loop.firstTone = measured.tones[0];
     loop.lastTone = measured.tones[measured.count - 1];
     loop.trustedTones = measured.count;
+    loop.topTone = data.top - 1;
     double topHz = ToneHz(loop.lastTone);
     static Fit fits[kCableCount];
     double bestCost = 0;
@@ -262,13 +317,19 @@ double Median(double* values, int count)
     return (values[count / 2 - 1] + values[count / 2]) / 2;
 }
 
-// The median QLN of the measured tones from `first` to `last`, all of them.
-bool MedianQln(const ToneSet& qln, int first, int last, double* median)
+// The median QLN of the measured downstream tones from `first` to `last`,
+// but those nearer than `gap` to `centre`.
+bool MedianQln(const ToneSet& qln, const ToneData& data, int first, int last, int centre, int gap,
+               double* median)
 {
-    double values[kMaxTones];
+    static double values[kMaxTones];
     int count = 0;
+    if (first < kFirstDownstreamTone)
+        first = kFirstDownstreamTone;
+    if (last > data.top - 1)
+        last = data.top - 1;
     for (int tone = first; tone <= last; ++tone) {
-        if (qln.values[tone] != 0)
+        if (qln.values[tone] != 0 && abs(tone - centre) >= gap)
             values[count++] = qln.values[tone];
     }
     if (count == 0)
@@ -282,7 +343,7 @@ void ReadNoise(const DeltResults& delt, const ToneData& data, LineDiagnosis* dia
     const ToneSet& qln = delt.tones[TONES_QLN];
     NoiseReading& noise = diagnosis->noise;
     InterferenceReading& interference = diagnosis->interference;
-    if (data.top <= kFirstDownstreamTone || !MedianQln(qln, kFirstDownstreamTone, data.top - 1, &noise.floorDbmHz))
+    if (!MedianQln(qln, data, kFirstDownstreamTone, data.top - 1, 0, 0, &noise.floorDbmHz))
         return;
     noise.present = true;
     noise.aboveBackgroundDb = noise.floorDbmHz - kBackgroundDbmHz;
@@ -293,12 +354,8 @@ void ReadNoise(const DeltResults& delt, const ToneData& data, LineDiagnosis* dia
         if (value == 0)
             continue;
         double floor = 0;
-        int low = tone - kMedianTones, high = tone + kMedianTones;
-        if (low < kFirstDownstreamTone)
-            low = kFirstDownstreamTone;
-        if (high > data.top - 1)
-            high = data.top - 1;
-        if (!MedianQln(qln, low, high, &floor) || value - floor < kPeakHeightDb)
+        if (!MedianQln(qln, data, tone - kFlankFar, tone + kFlankFar, tone, kFlankNear, &floor) ||
+            value - floor < kPeakHeightDb)
             continue;
         InterferencePeak peak = {tone, value - floor, ToneHz(tone) >= kMediumWaveLowHz && ToneHz(tone) <= kMediumWaveHighHz};
         if (tone - last <= kPeakTones && interference.count > 0) {
@@ -365,7 +422,8 @@ void DiagnoseLine(const DeltResults& delt, LineDiagnosis* diagnosis)
     const ToneSet& hlin = delt.tones[TONES_HLIN];
     const ToneSet& qln = delt.tones[TONES_QLN];
     ToneData data = {0, kNominalTransmitDbmHz, hlin.toneCount};
-    if (!delt.present || !hlin.present || !qln.present || !DumpedHlinScale(delt, &data.scale))
+    // A test not started or still running dumps its sets without a tone.
+    if (!delt.present || hlin.toneCount == 0 || qln.toneCount == 0 || !DumpedHlinScale(delt, &data.scale))
         return;
     if (qln.toneCount < data.top)
         data.top = qln.toneCount;

@@ -25,6 +25,7 @@ struct Finding {
 struct LoopReading {
     bool present;  // false without HLIN, HLINSC, QLN or a tone to trust
     int firstTone, lastTone;  // the trusted band
+    int topTone;  // the last downstream tone dumped
     int trustedTones;
     double electricalLengthDb;  // at 1 MHz
     int lengthM[kCableCount];  // electricalLengthDb over each cable's dB/km
@@ -75,7 +76,7 @@ struct BitsReading {
 };
 
 struct LineDiagnosis {
-    bool present;  // false without per-tone HLIN pairs, HLINSC and QLN
+    bool present;  // false without per-tone HLIN pairs, HLINSC and QLN (a tone of each)
     LoopReading loop;
     TapReading bridgedTaps;
     InterferenceReading interference;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "export/hlog.h"
+#include "export/svg_marks.h"
 #include "export/writers.h"
 
 namespace {
@@ -198,7 +199,8 @@ void WriteClippedNote(FILE* out, const PanelKind& kind, const int clipped[2], in
     fputs("</text>\n", out);
 }
 
-void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScale, int32_t scale)
+void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScale, int32_t scale,
+                const LineDiagnosis& diagnosis)
 {
     const PanelKind& kind = kPanels[set];
     int plotTop = top + kPlotTop;
@@ -207,6 +209,12 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScal
     WriteAxes(out, kind, plotTop);
     int clipped[2] = {0, 0};
     WriteValues(out, kind, tones, scale, plotTop, clipped);
+    // The verdict's evidence over the values.
+    PlotArea plot = {kLeft, plotTop, kPlotWidth, kPlotHeight, kToneRange, kind.low, kind.high};
+    if (set == TONES_HLIN)
+        WriteLoopMarks(out, diagnosis, plot);
+    else if (set == TONES_QLN)
+        WriteNoiseMarks(out, diagnosis, tones, plot);
     // What the picture does not show, said on the panel.
     int right = kLeft + kPlotWidth;
     if (tones.toneCount == 0)
@@ -266,7 +274,10 @@ const char kPictureRules[] =
     ".k{font-weight:bold}.n{fill:#a33}.y,.u,.n{text-anchor:end}.tone,.khz,.hours{text-anchor:middle}"
     ".g{stroke:#e2e2e2}.f{fill:none;stroke:#555}"
     ".c,.d{fill:none;stroke-linejoin:round;stroke-linecap:round}.c{stroke-width:1.5}.d{stroke-width:2.2}"
-    ".b{stroke-width:1.5}";
+    ".b{stroke-width:1.5}.v{font:13px sans-serif}.m,.mn,.pk{font:11px sans-serif;fill:#555}.m{text-anchor:end}"
+    ".pk{text-anchor:middle;fill:#a33}.fit{fill:none;stroke:#222;stroke-width:1.2;stroke-dasharray:6 4}"
+    ".under{fill:#000;fill-opacity:.06}.notch{stroke:#c0392b;stroke-dasharray:3 3}"
+    ".floor{stroke:#c2410c;stroke-dasharray:2 4}.peak{fill:#a33}";
 
 void WriteSvg(const ExportDocument& doc, FILE* out)
 {
@@ -282,7 +293,10 @@ void WriteDeltPicture(const ExportDocument& doc, bool standalone, FILE* out)
         if (set.present)
             ++panels;
     }
-    int height = kHeaderHeight + panels * kPanelHeight;
+    LineDiagnosis diagnosis;
+    DiagnoseLine(delt, &diagnosis);
+    int header = kHeaderHeight + FindingsHeight(diagnosis);
+    int height = header + panels * kPanelHeight;
     fprintf(out,
             "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\">\n"
             "<title>kelvorn DELT data sets</title>\n",
@@ -291,13 +305,14 @@ void WriteDeltPicture(const ExportDocument& doc, bool standalone, FILE* out)
         fprintf(out, "<style>%s</style>\n", kPictureRules);
     fputs("<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n", out);
     WriteSummary(out, delt);
+    WriteFindingsSvg(out, diagnosis, kHeaderHeight - 12);
     int32_t scale = 0;
     bool haveScale = DumpedHlinScale(delt, &scale);
-    int top = kHeaderHeight;
+    int top = header;
     for (int set = 0; set < kToneSetCount; ++set) {
         if (!delt.tones[set].present)
             continue;
-        WritePanel(out, top, set, delt.tones[set], haveScale, scale);
+        WritePanel(out, top, set, delt.tones[set], haveScale, scale, diagnosis);
         top += kPanelHeight;
     }
     fputs("</svg>\n", out);

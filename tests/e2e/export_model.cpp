@@ -405,7 +405,8 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
         // The verdict's figures are judged by the export's own tests; here
         // only when there is one: with the HLIN pairs, HLINSC and QLN.
         const json& delt = doc["delt"];
-        if (delt["hlin"].is_array() && delt["hlin_scale"].is_number() && delt["qln_dbm_per_hz"].is_array())
+        if (delt["hlin"].is_array() && !delt["hlin"].empty() && delt["hlin_scale"].is_number() &&
+            delt["qln_dbm_per_hz"].is_array() && !delt["qln_dbm_per_hz"].empty())
             doc["delt"]["diagnosis"] = kDiagnosisParts;
     }
     *document = doc;

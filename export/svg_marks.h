@@ -1,0 +1,33 @@
+// The line verdict drawn into the picture: the findings under the header,
+// and on the panels the evidence they rest on.
+#ifndef KELVORN_EXPORT_SVG_MARKS_H
+#define KELVORN_EXPORT_SVG_MARKS_H
+
+#include <cstdio>
+
+#include "export/diagnosis.h"
+
+// Where a panel's plot lies and the range of its values.
+struct PlotArea {
+    int left, top, width, height;
+    int toneRange;  // the tones across the width
+    double low, high;
+};
+
+double PlotX(const PlotArea& plot, double tone);
+double PlotY(const PlotArea& plot, double value);
+
+// The height the findings take below the header, and the findings there,
+// from `top` down.
+int FindingsHeight(const LineDiagnosis& diagnosis);
+void WriteFindingsSvg(FILE* out, const LineDiagnosis& diagnosis, int top);
+
+// On the Hlog panel: the fitted through path (dashed) over the band judged,
+// the band above it shaded, and the taps' notches.
+void WriteLoopMarks(FILE* out, const LineDiagnosis& diagnosis, const PlotArea& plot);
+
+// On the QLN panel: the noise floor and the interference peaks at their
+// values.
+void WriteNoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& qln, const PlotArea& plot);
+
+#endif

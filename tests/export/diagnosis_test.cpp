@@ -1,0 +1,394 @@
+// The line verdict on dumps made from the physics of a loop: the two-port
+// chain of cable sections and open taps between 100-ohm ends, worked out
+// here with the standard library's complex numbers, and on small fixtures
+// whose figures follow by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include "export/cable_model.h"
+#include "export_support.h"
+
+namespace {
+
+using nlohmann::json;
+using Cx = std::complex<double>;
+
+const double kToneHz = 4312.5;
+const int kTones = 512;
+const int kFirstDownstream = 33;
+const int kFewestBits = 2;
+
+// The primary constants per km of the two cables of the parametric model.
+struct Primary {
+    double r0c, ac, l0, lInf, b, fm, c, g0, ge;
+};
+const Primary kThin = {286.17578, 0.14769620, 675.36888e-6, 488.95186e-6, 0.92930728, 806.33863e3, 49e-9, 43e-9, 0.70};
+const Primary kThick = {174.55888,      0.053073481, 617.29539e-6, 478.97099e-6, 1.1529766,
+                        553.760e3,      50e-9,       234.87476e-15, 1.38};
+// The attenuation at 1 MHz the model gives each, in dB/km.
+const double kThinDbPerKm = 25.40, kThickDbPerKm = 20.39;
+
+void Propagation(const Primary& p, double hz, Cx* gamma, Cx* z0)
+{
+    double w = 2 * M_PI * hz;
+    double r = std::pow(std::pow(p.r0c, 4) + p.ac * hz * hz, 0.25);
+    double x = std::pow(hz / p.fm, p.b);
+    Cx z(r, w * (p.l0 + p.lInf * x) / (1 + x));
+    Cx y(p.g0 * std::pow(hz, p.ge), w * p.c);
+    *gamma = std::sqrt(z * y);
+    *z0 = std::sqrt(z / y);
+}
+
+// A piece of the loop: `metres` of cable, or an open tap of that length
+// bridged at this point.
+struct Piece {
+    const Primary* cable;
+    double metres;
+    bool tap;
+};
+
+struct Matrix {
+    Cx a, b, c, d;
+};
+
+Matrix Times(const Matrix& x, const Matrix& y)
+{
+    return {x.a * y.a + x.b * y.c, x.a * y.b + x.b * y.d, x.c * y.a + x.d * y.c, x.c * y.b + x.d * y.d};
+}
+
+Cx Transfer(const std::vector<Piece>& loop, double hz)
+{
+    Matrix m = {1.0, 0.0, 0.0, 1.0};
+    for (const Piece& piece : loop) {
+        Cx g, z0;
+        Propagation(*piece.cable, hz, &g, &z0);
+        Cx gd = g * (piece.metres / 1000);
+        if (piece.tap)
+            m = Times(m, {1.0, 0.0, std::tanh(gd) / z0, 1.0});
+        else
+            m = Times(m, {std::cosh(gd), z0 * std::sinh(gd), std::sinh(gd) / z0, std::cosh(gd)});
+    }
+    const double zs = 100, zl = 100;
+    return (zs + zl) / (m.a * zl + m.b + m.c * zs * zl + m.d * zs);
+}
+
+// A line test on the loop: the received signal against the noise, through
+// kelvorn's printing in whole numbers. The noise is the background, or
+// crosstalk at `crosstalkDbmHz` where given, with AM stations on top.
+struct Line {
+    std::vector<Piece> loop;
+    double crosstalkDbmHz = -140;
+    std::vector<std::pair<int, double>> stations;  // tone, dBm/Hz
+    double jitterDb = 0.3;
+    // From this tone on a tone carries half the bits its SNR allows.
+    int shortFromTone = kTones;
+    // Below it, every other tone one bit less: what the SNR's rounding to
+    // whole dB may explain.
+    bool oneBitLess = false;
+};
+
+// A fixed sequence in [-1, 1): the same dump on every run and build.
+struct Jitter {
+    uint32_t state = 12345;
+    double Next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / 8388608.0 - 1;
+    }
+};
+
+std::string Dump(const Line& line, bool withQln = true, bool withScale = true)
+{
+    Jitter jitter;
+    std::vector<Cx> h(kTones);
+    std::vector<int> qln(kTones), snr(kTones), bits(kTones), gains(kTones);
+    double largest = 0;
+    for (int k = kFirstDownstream; k < kTones; ++k) {
+        double noise = line.crosstalkDbmHz;
+        for (const auto& station : line.stations) {
+            if (station.first == k)
+                noise = station.second;
+        }
+        noise += 0.4 * jitter.Next();
+        qln[k] = static_cast<int>(std::lround(noise));
+        Cx gain = Transfer(line.loop, k * kToneHz);
+        double received = -40 + 20 * std::log10(std::abs(gain));
+        // A received signal near the noise reads ragged.
+        double spread = std::min(10.0, line.jitterDb + 8 * std::pow(10, (noise - received) / 20));
+        h[k] = gain * std::pow(10, spread * jitter.Next() / 20);
+        largest = std::max({largest, std::fabs(h[k].real()), std::fabs(h[k].imag())});
+        double s = std::min(55.0, received - noise);
+        snr[k] = s > 0 ? static_cast<int>(s) : 0;
+        int allowed = static_cast<int>(std::floor((snr[k] - 11.55) / 3.0103));
+        allowed = allowed > 15 ? 15 : allowed < 2 ? 0 : allowed;
+        bits[k] = allowed;
+        if (k >= line.shortFromTone)
+            bits[k] = allowed / 2;
+        else if (line.oneBitLess && k % 2 == 1 && allowed > kFewestBits)
+            bits[k] = allowed - 1;
+        gains[k] = bits[k] > 0 ? 512 : 0;
+    }
+    int scale = static_cast<int>(std::ceil(largest * 1073741824.0 / 32767));
+    // Each set as `kelvorn delt --show SET` prints it, so that any may be
+    // left out.
+    std::string text = "ACTPSDds=-40,ACTPSDus=-38,\nACTATPds=19,ACTATPus=12,\n";
+    if (withScale)
+        text += Format("HLINSCds=%d\n", scale);
+    text += "HLINpsds=";
+    for (int k = 0; k < kTones; ++k) {
+        text += Format("%ld,%ld%s", std::lround(h[k].real() * 1073741824.0 / scale),
+                       std::lround(h[k].imag() * 1073741824.0 / scale), k + 1 < kTones ? "," : "\n");
+    }
+    auto list = [&text](const char* label, const std::vector<int>& values) {
+        text += label;
+        for (int k = 0; k < kTones; ++k)
+            text += Format("%d%s", values[k], k + 1 < kTones ? "," : "\n");
+    };
+    if (withQln)
+        list("QLNpsds=", qln);
+    list("SNRpsds=", snr);
+    list("BITSpsds=", bits);
+    list("GAINSpsds=", gains);
+    return text;
+}
+
+json Diagnosis(const std::string& text)
+{
+    return ExportJson(text)["delt"]["diagnosis"];
+}
+
+std::vector<std::string> Codes(const json& diagnosis)
+{
+    std::vector<std::string> codes;
+    for (const json& finding : diagnosis["findings"])
+        codes.push_back(finding["code"]);
+    return codes;
+}
+
+double Tolerance(double truth, double part, double least)
+{
+    return std::max(std::fabs(truth) * part, least);
+}
+
+// The cable model gives the attenuation at 1 MHz the cable tables state, and
+// the phase velocity of the propagation constant worked out by hand for
+// 0.4 mm at 1 MHz: R 627 ohm/km, wL 3600 ohm/km, wC 0.3079 S/km, so
+// beta = 33.41 rad/km and v = 2 pi 1e6 / 33.41 per km = 1.881e8 m/s.
+TEST(CableModel, AttenuationAndVelocityAtOneMegahertz)
+{
+    EXPECT_NEAR(CableLossDbPerKm(CableAt(kCables[CABLE_04MM], 1e6)), kThinDbPerKm, 0.005);
+    EXPECT_NEAR(CableLossDbPerKm(CableAt(kCables[CABLE_05MM], 1e6)), kThickDbPerKm, 0.005);
+    EXPECT_NEAR(CablePhaseVelocity(CableAt(kCables[CABLE_04MM], 1e6), 1e6), 1.881e8, 0.002e8);
+    // An 80 m tap of it is a quarter wavelength at v / 4t, about 590 kHz.
+    EXPECT_NEAR(TapNotchHz(kCables[CABLE_04MM], 80, 0), 1.8e8 / 320, 25e3);
+    EXPECT_NEAR(TapNotchHz(kCables[CABLE_04MM], 80, 1) / TapNotchHz(kCables[CABLE_04MM], 80, 0), 3, 0.15);
+}
+
+// Loops of known sections: the through path's attenuation at 1 MHz is the
+// sum of each section's; a uniform loop's own cable gives its length, a
+// mixed one lies between the two; taps are found with their length.
+TEST(Diagnosis, LoopsFromThePhysics)
+{
+    const struct {
+        const char* name;
+        Line line;
+        double thinM, thickM;  // of the through path
+        std::vector<double> taps;  // metres
+    } cases[] = {
+        {"0.4 mm, 1.2 km", {{{&kThin, 1200, false}}}, 1200, 0, {}},
+        {"0.5 mm, 3 km", {{{&kThick, 3000, false}}}, 0, 3000, {}},
+        {"0.4 mm, 300 m", {{{&kThin, 300, false}}}, 300, 0, {}},
+        {"mixed, 1 km of each", {{{&kThin, 1000, false}, {&kThick, 1000, false}}}, 1000, 1000, {}},
+        {"0.4 mm, 1.5 km, an 80 m tap in the middle",
+         {{{&kThin, 700, false}, {&kThin, 80, true}, {&kThin, 800, false}}},
+         1500,
+         0,
+         {80}},
+        {"0.5 mm, 2.5 km, a 250 m tap near the exchange",
+         {{{&kThick, 300, false}, {&kThick, 250, true}, {&kThick, 2200, false}}},
+         0,
+         2500,
+         {250}},
+        // Too short to be told from more cable: no tap, and the loop a
+        // little longer for it.
+        {"0.4 mm, 1 km, a 12 m tap", {{{&kThin, 500, false}, {&kThin, 12, true}, {&kThin, 500, false}}}, 1000, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json d = Diagnosis(Dump(c.line));
+        ASSERT_TRUE(d.is_object()) << d;
+        const json& loop = d["loop"];
+        double kl0 = (kThinDbPerKm * c.thinM + kThickDbPerKm * c.thickM) / 1000;
+        EXPECT_NEAR(loop["electrical_length_db"].get<double>(), kl0, Tolerance(kl0, 0.05, 1.0));
+        double metres = c.thinM + c.thickM;
+        int thin = loop["length_m"]["0.4mm"], thick = loop["length_m"]["0.5mm"];
+        if (c.thickM == 0)
+            EXPECT_NEAR(thin, metres, Tolerance(metres, 0.08, 50));
+        else if (c.thinM == 0)
+            EXPECT_NEAR(thick, metres, Tolerance(metres, 0.08, 50));
+        else {
+            EXPECT_LE(thin, metres * 1.05);
+            EXPECT_GE(thick, metres * 0.95);
+        }
+        ASSERT_EQ(d["bridged_taps"].size(), c.taps.size()) << d["bridged_taps"];
+        for (size_t i = 0; i < c.taps.size(); ++i) {
+            const json& tap = d["bridged_taps"][i];
+            EXPECT_NEAR(tap["length_m"].get<double>(), c.taps[i], Tolerance(c.taps[i], 0.15, 10));
+            // The first notch listed where the tap is a quarter wavelength
+            // long, the next at three quarters: v / 4t, 3v / 4t.
+            ASSERT_FALSE(tap["notches_khz"].empty());
+            double quarter = 1.85e8 / (4 * c.taps[i]) / 1000;
+            double first = tap["notches_khz"][0];
+            EXPECT_TRUE(std::fabs(first - quarter) < 0.12 * quarter || std::fabs(first - 3 * quarter) < 0.12 * quarter)
+                << first;
+        }
+        // Nothing in the noise: the background alone.
+        EXPECT_EQ(d["interference"], json::array());
+        EXPECT_NEAR(d["noise"]["floor_dbm_hz"].get<double>(), -140, 1.5);
+        std::vector<std::string> codes = Codes(d);
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(codes[0], "loop_length");
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), "bridged_tap"), static_cast<long>(c.taps.size()));
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), "clean"), c.taps.empty() ? 1 : 0);
+    }
+}
+
+// Noise fixtures worked out by hand: crosstalk at -120 dBm/Hz is 20 dB over
+// the -140 background; a station at tone 161 (694.3125 kHz) of -100 dBm/Hz
+// stands 20 dB over its neighbours, in the medium-wave band (531-1602 kHz);
+// tone 123 (530.4375 kHz) lies just below it, 372 (1604.25 kHz) just above.
+TEST(Diagnosis, InterferenceAndCrosstalk)
+{
+    Line line;
+    line.loop = {{&kThin, 1000, false}};
+    line.crosstalkDbmHz = -120;
+    line.stations = {{123, -105}, {161, -100}, {372, -108}};
+    json d = Diagnosis(Dump(line));
+    EXPECT_NEAR(d["noise"]["floor_dbm_hz"].get<double>(), -120, 0.5);
+    EXPECT_NEAR(d["noise"]["above_background_db"].get<double>(), 20, 0.5);
+    const json& peaks = d["interference"];
+    ASSERT_EQ(peaks.size(), 3u) << peaks;
+    const struct {
+        int tone;
+        double khz;
+        double height;
+        bool mediumWave;
+    } expected[] = {{123, 530.4375, 15, false}, {161, 694.3125, 20, true}, {372, 1604.25, 12, false}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(peaks[i]["tone"], expected[i].tone);
+        EXPECT_EQ(peaks[i]["frequency_khz"], expected[i].khz);
+        EXPECT_NEAR(peaks[i]["height_db"].get<double>(), expected[i].height, 1.0);
+        EXPECT_EQ(peaks[i]["medium_wave"], expected[i].mediumWave);
+    }
+    std::vector<std::string> texts;
+    for (const json& finding : d["findings"])
+        texts.push_back(finding["text"]);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Medium-wave interference at 694 kHz, 20 dB above the noise"),
+              texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Interference at 1,604 kHz, 12 dB above the noise"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Crosstalk: the noise floor is 20 dB above the background"),
+              texts.end());
+    std::vector<std::string> codes = Codes(d);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "clean"), 0);
+}
+
+// The bits against the SNR: on a 1 km loop under crosstalk at -120 every
+// tone has SNR for its bits; from tone 300 on each carries half of what it
+// could, and below, every other one a bit less, which is not counted short.
+// The rates are the sums of bits x 4 kbit/s, worked out from the dump's own
+// SNR here.
+TEST(Diagnosis, BitsBelowWhatTheSnrAllows)
+{
+    Line line;
+    line.loop = {{&kThin, 1000, false}};
+    line.crosstalkDbmHz = -120;
+    line.shortFromTone = 300;
+    line.oneBitLess = true;
+    std::string text = Dump(line);
+    json doc = ExportJson(text);
+    const json& bits = doc["delt"]["diagnosis"]["bits"];
+    int allowed = 0, carried = 0, shortTones = 0;
+    for (int k = kFirstDownstream; k < kTones; ++k) {
+        int snr = doc["delt"]["snr_db"][k];
+        int b = static_cast<int>(std::floor((snr - 11.55) / 3.0103));
+        b = b > 15 ? 15 : b < 2 ? 0 : b;
+        allowed += b;
+        int c = doc["delt"]["bits"][k];
+        carried += c;
+        if (k >= 300)
+            shortTones += c < b - 1;
+    }
+    ASSERT_GT(shortTones, 100);
+    EXPECT_EQ(bits["snr_rate_kbps"], allowed * 4);
+    EXPECT_EQ(bits["bits_rate_kbps"], carried * 4);
+    EXPECT_EQ(bits["short_tones"], shortTones);
+    EXPECT_EQ(bits["first_short_tone"], 300);
+    std::vector<std::string> codes = Codes(doc["delt"]["diagnosis"]);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), "bits_below_snr"), codes.end());
+    // A line whose bits follow its SNR has none short.
+    line.shortFromTone = kTones;
+    line.oneBitLess = false;
+    EXPECT_EQ(Diagnosis(Dump(line))["bits"]["short_tones"], 0);
+}
+
+// A loop so long that its upper band lies under the noise: the reading says
+// the band it rests on, and a tap whose notches lie above it is not claimed.
+TEST(Diagnosis, LongLoopRestsOnItsLowerBand)
+{
+    Line line;
+    line.loop = {{&kThin, 5000, false}};
+    line.crosstalkDbmHz = -125;
+    json d = Diagnosis(Dump(line));
+    const json& loop = d["loop"];
+    // -40 dBm/Hz less 127 dB (5 km at 25.4 dB/km) is -167 at 1 MHz: under
+    // the noise; the signal stands 10 dB over it only below about 600 kHz.
+    EXPECT_LT(loop["usable_top_khz"].get<double>(), 700);
+    EXPECT_GT(loop["usable_top_khz"].get<double>(), 300);
+    EXPECT_NEAR(loop["length_m"]["0.4mm"].get<double>(), 5000, 400);
+    std::vector<std::string> codes = Codes(d);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), "band_limited"), codes.end());
+}
+
+// What cannot be judged is null; without the HLIN pairs, HLINSC or QLN, or
+// with sets of no tone (a test not started or still running), there is no
+// verdict at all.
+TEST(Diagnosis, MissingDataSets)
+{
+    Line line;
+    line.loop = {{&kThin, 1500, false}};
+    EXPECT_EQ(Diagnosis(Dump(line, false, true)), nullptr);
+    EXPECT_EQ(Diagnosis(Dump(line, true, false)), nullptr);
+    EXPECT_EQ(Diagnosis("ACTPSDds=0,ACTPSDus=0,ACTATPds=0,ACTATPus=0,HLINSCds=0\nHLINpsds=\nQLNpsds=\nSNRpsds=\n"
+                        "BITSpsds=\nGAINSpsds=\n"),
+              nullptr);
+    // Without SNR and bits the loop and the noise are still read.
+    std::string full = Dump(line);
+    std::string noBits = full.substr(0, full.find("SNRpsds="));
+    json d = Diagnosis(noBits);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["bits"], nullptr);
+    EXPECT_NEAR(d["loop"]["length_m"]["0.4mm"].get<double>(), 1500, 120);
+    EXPECT_TRUE(d["noise"].is_object());
+    // Every tone under the noise (-40 dBm/Hz sent, 14 dB lost at the
+    // lowest tone, -60 dBm/Hz of noise): the loop and its taps cannot be
+    // judged, the noise can.
+    line.crosstalkDbmHz = -60;
+    d = Diagnosis(Dump(line));
+    ASSERT_TRUE(d.is_object()) << d;
+    EXPECT_EQ(d["loop"], nullptr);
+    EXPECT_EQ(d["bridged_taps"], nullptr);
+    EXPECT_NEAR(d["noise"]["floor_dbm_hz"].get<double>(), -60, 0.5);
+    EXPECT_EQ(d["findings"][0], json({{"code", "loop_length"},
+                                      {"text", "The loop cannot be judged: no tone's signal stands 10 dB above the noise"}}));
+    // Sets of a few tones, none downstream: nothing to judge but a verdict.
+    d = Diagnosis("HLINSCds=1\nHLINpsds=0,0,1,0,1,0\nQLNpsds=-140,-100,-100\n");
+    ASSERT_TRUE(d.is_object()) << d;
+    EXPECT_EQ(d["noise"], nullptr);
+    EXPECT_EQ(d["interference"], nullptr);
+}
+
+}  // namespace
