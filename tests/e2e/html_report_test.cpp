@@ -16,34 +16,58 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "sim/scenario_reader.h"
 
 namespace {
 
 const char kReportTime[] = "SOURCE_DATE_EPOCH=1766300000";
 
 struct ReportPage {
-    const char* name;
-    const char* scenario;
+    std::string name;  // of the scenario
     std::vector<std::string> args;  // kelvorn-export's, after --format html
     std::vector<std::string> sections;  // the ids of the page's parts
 };
 
-const ReportPage kPages[] = {
-    {"delt-completed", "delt-completed", {"--", "delt", "--status", "delt", "--show"}, {"findings", "delt"}},
-    {"delt-completed-short", "delt-completed-short", {"--", "delt", "--status", "delt", "--show"},
-     {"findings", "delt"}},
-    {"delt-running", "delt-running", {"--", "delt", "--status", "delt", "--show"}, {"delt"}},
-    {"delt-not-started", "delt-not-started", {"--", "delt", "--status"}, {"delt"}},
-    {"showtime-interleaved", "showtime-interleaved", {"--", "info", "--stats"}, {"state", "line", "history"}},
-    {"versions", "versions", {"--", "info", "--state", "fwversion", "driverversion", "version"},
-     {"state", "versions"}},
-    {"line-test", "line-test", {"--line-test"}, {"findings", "state", "line", "history", "delt"}},
-};
+// Whether the scenario's driver says its line test has completed: its test
+// state byte is 1.
+bool TestCompleted(std::string text)
+{
+    std::unique_ptr<Scenario> scenario(new Scenario());
+    ScenarioError error;
+    FILE* file = fmemopen(&text[0], text.size(), "r");
+    bool read = file != nullptr && ReadScenario(file, false, scenario.get(), &error);
+    if (file != nullptr)
+        fclose(file);
+    const ScenarioReply& status = scenario->replies[FindSimRequest("DELT_STATUS")];
+    return read && status.written[0] && status.bytes[0] == 1;
+}
+
+// The page of each ready line test, whose verdict leads where the test has
+// completed; of a line with a full day of history; of the versions; and of
+// the whole line test.
+std::vector<ReportPage> Pages()
+{
+    std::vector<ReportPage> pages;
+    for (const std::string& file : ReadyScenarios()) {
+        std::string name = file.substr(0, file.size() - 9);
+        if (name.compare(0, 5, "delt-") != 0)
+            continue;
+        pages.push_back({name, {"--", "delt", "--status", "delt", "--show"}, {"delt"}});
+        if (TestCompleted(ReadFile(ScenarioDir() + "/" + file)))
+            pages.back().sections = {"findings", "delt"};
+    }
+    pages.push_back({"showtime-interleaved", {"--", "info", "--stats"}, {"state", "line", "history"}});
+    pages.push_back({"versions", {"--", "info", "--state", "fwversion", "driverversion", "version"},
+                     {"state", "versions"}});
+    pages.push_back({"line-test", {"--line-test"}, {"findings", "state", "line", "history", "delt"}});
+    return pages;
+}
 
 // A failing case names its page.
 void PrintTo(const ReportPage& page, std::ostream* out)
@@ -82,8 +106,7 @@ std::string PageOf(const ReportPage& page)
     options.environment = {kReportTime};
     std::vector<std::string> args = {"--format", "html"};
     args.insert(args.end(), page.args.begin(), page.args.end());
-    ToolRun run =
-        RunExportOfKelvorn(ReadFile(ScenarioDir() + "/" + page.scenario + ".scenario"), args, options);
+    ToolRun run = RunExportOfKelvorn(ReadFile(ScenarioDir() + "/" + page.name + ".scenario"), args, options);
     EXPECT_EQ(run.status, 0) << run.err;
     return run.out;
 }
@@ -153,7 +176,7 @@ TEST_P(HtmlReport, LoadsAloneAndShowsEachPart)
 {
     const ReportPage& page = GetParam();
     std::string folder = ReportFolder();
-    std::string work = NewTempFolder(std::string("browser-") + page.name);
+    std::string work = NewTempFolder("browser-" + page.name);
     std::string html = PageOf(page);
     ASSERT_FALSE(html.empty());
     std::string file = folder + "/" + page.name + ".html";
@@ -198,7 +221,7 @@ TEST_P(HtmlReport, LoadsAloneAndShowsEachPart)
     EXPECT_EQ(ReadFile(folder + "/" + page.name + ".pdf").compare(0, 5, "%PDF-"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadyScenarios, HtmlReport, testing::ValuesIn(kPages),
+INSTANTIATE_TEST_SUITE_P(ReadyScenarios, HtmlReport, testing::ValuesIn(Pages()),
                          [](const testing::TestParamInfo<ReportPage>& info) {
                              std::string name = info.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');
@@ -210,7 +233,7 @@ TEST(HtmlReportValid, ByTheValidator)
 {
     std::string work = NewTempFolder("html-valid");
     std::vector<std::pair<std::string, std::string>> pages;
-    for (const ReportPage& page : kPages)
+    for (const ReportPage& page : Pages())
         pages.push_back({page.name, PageOf(page)});
     RunOptions options;
     options.exportTool = true;
