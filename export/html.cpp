@@ -24,19 +24,17 @@ const char kHead[] =
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
     "<title>ADSL line report</title>\n"
     "<style>\n"
-    "body{font:15px/1.45 sans-serif;color:#222;background:#fff;margin:0 auto;padding:12px;max-width:900px}\n"
+    "body{font:15px/1.45 sans-serif;color:#222;margin:0 auto;padding:12px;max-width:900px}\n"
     "h1{font-size:22px;margin:4px 0}h2{font-size:18px;margin:22px 0 8px;border-bottom:1px solid #ccc}\n"
-    "table{border-collapse:collapse;margin:4px 0 8px}th,td{padding:3px 10px 3px 0;text-align:left;"
-    "vertical-align:top}\n"
-    "td.num,th.num{text-align:right;font-variant-numeric:tabular-nums}tbody tr{border-top:1px solid #eee}\n"
-    ".wide{overflow-x:auto}.pair{display:flex;flex-wrap:wrap;gap:0 28px;align-items:flex-start}\n"
-    "figure{margin:0;overflow-x:auto}svg{display:block;max-width:100%;height:auto}.made{color:#555;margin:0}\n"
+    "table{border-collapse:collapse;margin:4px 0 8px}th,td{padding:3px 10px 3px 0;text-align:left}\n"
+    ".num{text-align:right}tbody tr{border-top:1px solid #eee}.wide,figure{overflow-x:auto}\n"
+    "figure{margin:0}svg{display:block;max-width:100%;height:auto}.made{color:#555;margin:0}\n"
     // On a phone the line test's panels keep a width at which their labels
     // read, and scroll sideways; the history, which is read as a whole from
     // now back, fits the screen with larger labels.
     "@media screen and (max-width:600px){figure svg{max-width:none;width:600px}"
     ".day svg{width:100%}.day text{font-size:21px}}\n"
-    "ul.findings li{margin:4px 0}\n"
+    "li{margin:4px 0}\n"
     "@page{size:A4;margin:12mm}\n"
     "@media print{body{max-width:none;padding:0;font-size:12px}h2{break-after:avoid}"
     "section,figure,table,svg{break-inside:avoid}svg{width:100%}}\n";
@@ -119,7 +117,7 @@ void WriteHeader(FILE* out)
 // The verdict of the line test, in the sentences an engineer would write.
 void WriteFindings(FILE* out, const LineDiagnosis& diagnosis)
 {
-    fputs("<section id=\"findings\">\n<h2>What the line test shows</h2>\n<ul class=\"findings\">\n", out);
+    fputs("<section id=\"findings\">\n<h2>What the line test shows</h2>\n<ul>\n", out);
     for (int i = 0; i < diagnosis.findingCount; ++i) {
         const char* text = diagnosis.findings[i].text;
         fputs("<li>", out);

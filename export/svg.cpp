@@ -295,7 +295,10 @@ void WriteDeltPicture(const ExportDocument& doc, bool standalone, FILE* out)
     }
     LineDiagnosis diagnosis;
     DiagnoseLine(delt, &diagnosis);
-    int header = kHeaderHeight + FindingsHeight(diagnosis);
+    // A page says the findings before the picture.
+    int header = kHeaderHeight;
+    if (standalone)
+        header += FindingsHeight(diagnosis);
     int height = header + panels * kPanelHeight;
     fprintf(out,
             "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\">\n"
@@ -305,7 +308,8 @@ void WriteDeltPicture(const ExportDocument& doc, bool standalone, FILE* out)
         fprintf(out, "<style>%s</style>\n", kPictureRules);
     fputs("<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n", out);
     WriteSummary(out, delt);
-    WriteFindingsSvg(out, diagnosis, kHeaderHeight - 12);
+    if (standalone)
+        WriteFindingsSvg(out, diagnosis, kHeaderHeight - 12);
     int32_t scale = 0;
     bool haveScale = DumpedHlinScale(delt, &scale);
     int top = header;

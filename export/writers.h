@@ -22,7 +22,8 @@ void WriteHtml(const ExportDocument& doc, FILE* out);
 // a file of their own or inside a page, and the error history's 15-minute
 // periods, which stand inside a page. Both take their text and line styles
 // from kPictureRules: a standalone picture carries them, a page holds them
-// once for all its pictures.
+// once for all its pictures. A standalone DELT picture also says the line
+// verdict's findings under its header, which a page says before it.
 void WriteDeltPicture(const ExportDocument& doc, bool standalone, FILE* out);
 void WriteHistoryPicture(const ErrorHistory& history, FILE* out);
 extern const char kPictureRules[];
