@@ -86,16 +86,21 @@ void WriteName(FILE* out, const char* name)
         fputs(name, out);
 }
 
+// The last second of the year 9999, the last a date of four digits holds.
+const long long kLatestReportTime = 253402300799LL;
+
 // When the report was made: SOURCE_DATE_EPOCH when it is set to a number of
-// seconds, for output that two runs make alike; else now.
+// seconds that the system's time holds, for output that two runs make alike;
+// else now.
 time_t ReportTime()
 {
     const char* epoch = getenv("SOURCE_DATE_EPOCH");
     if (epoch != nullptr && *epoch != '\0') {
         char* end;
         long long seconds = strtoll(epoch, &end, 10);
-        if (*end == '\0' && seconds >= 0)
-            return static_cast<time_t>(seconds);
+        time_t when = static_cast<time_t>(seconds);
+        if (*end == '\0' && seconds >= 0 && seconds <= kLatestReportTime && static_cast<long long>(when) == seconds)
+            return when;
     }
     return time(nullptr);
 }
@@ -155,7 +160,8 @@ void WriteState(FILE* out, const StateSummary& state)
     fputs(kPairTableHead, out);
     WriteNameRow(out, "Status", state.status);
     WriteNameRow(out, "Channel", state.channel);
-    WritePairRow(out, "Rate (Kbps)", 11, state.rateKbps, VALUE_I32);
+    const char rateLabel[] = "Rate (Kbps)";
+    WritePairRow(out, rateLabel, sizeof rateLabel - 1, state.rateKbps, VALUE_I32);
     fputs("</tbody>\n</table>\n</section>\n", out);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,51 @@ TEST(HtmlHistory, CountsBeyondTheAxis)
     std::vector<SvgElement> rects = ElementsOf(picture, "es", "bars", "rect");
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[0].text, "5 to 0 min before now: 4000000000 errored seconds");
+}
+
+// SOURCE_DATE_EPOCH fixes when the page says it was made, where it is a
+// number of seconds of a four-digit year; anything else gives now.
+TEST(HtmlPage, ReportTime)
+{
+    const bool wideTime = sizeof(time_t) > 4;
+    const struct {
+        const char* epoch;
+        const char* made;  // null: now
+    } cases[] = {
+        {"0", "<time datetime=\"1970-01-01T00:00:00Z\">1970-01-01 00:00 UTC</time>"},
+        {"951782400", "<time datetime=\"2000-02-29T00:00:00Z\">2000-02-29 00:00 UTC</time>"},
+        // Past 2038 only where the system's time holds it.
+        {"4102444799", wideTime ? "<time datetime=\"2099-12-31T23:59:59Z\">2099-12-31 23:59 UTC</time>" : nullptr},
+        {"", nullptr},
+        {"-1", nullptr},
+        {"12abc", nullptr},
+        {"253402300800", nullptr},
+        {"99999999999999999999", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.epoch);
+        setenv("SOURCE_DATE_EPOCH", c.epoch, 1);
+        time_t before = time(nullptr);
+        Exported exported = Export("kelvorn version - QOR v1\n", FORMAT_HTML);
+        time_t after = time(nullptr);
+        unsetenv("SOURCE_DATE_EPOCH");
+        std::string made = c.made == nullptr ? "" : c.made;
+        if (c.made == nullptr) {
+            // Now: the minute of one of the two readings around the run.
+            std::string minutes[2];
+            time_t readings[] = {before, after};
+            for (int i = 0; i < 2; ++i) {
+                char text[32];
+                strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC</time>", gmtime(&readings[i]));
+                minutes[i] = text;
+            }
+            bool found = exported.out.find(minutes[0]) != std::string::npos ||
+                         exported.out.find(minutes[1]) != std::string::npos;
+            EXPECT_TRUE(found) << minutes[0];
+            continue;
+        }
+        EXPECT_NE(exported.out.find(made), std::string::npos) << made;
+    }
 }
 
 // Whatever the driver's texts hold, they stay text: markup characters as
