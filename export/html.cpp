@@ -36,8 +36,10 @@ const char kHead[] =
     ".day svg{width:100%}.day text{font-size:21px}}\n"
     "li{margin:4px 0}\n"
     "@page{size:A4;margin:12mm}\n"
-    "@media print{body{max-width:none;padding:0;font-size:12px}h2{break-after:avoid}"
-    "section,figure,table,svg{break-inside:avoid}svg{width:100%}}\n";
+    // In print a picture is never cut and stays on one page with its
+    // heading: as wide as the page or as high as most of it.
+    "@media print{body{max-width:none;padding:0;font-size:12px}h2,h3,h2+p{break-after:avoid}"
+    "figure,table{break-inside:avoid}svg{width:auto;max-height:230mm}}\n";
 
 const char kHeadEnd[] = "\n</style>\n</head>\n<body>\n";
 
