@@ -8,5 +8,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(KELVORN_LIBC glibc CACHE INTERNAL "The C library the programs run on")
 # Lets CTest run cross-built test programs on this machine.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-mips -L /usr/mips-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/qemu-mips.cmake)
+kelvorn_qemu_mips(/usr/mips-linux-gnu "")

@@ -35,9 +35,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(flags "${KELVORN_TARGET_FLAGS}")
 set(link_flags "")
 if(KELVORN_CROSS_PREFIX STREQUAL "mips-linux-gnu-")
-  set(gcc_version 12)
+  # The installed compiler's own version and folders.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpversion
+                  OUTPUT_VARIABLE gcc_version OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
+                  OUTPUT_VARIABLE gcc_headers OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   set(cxx_headers /usr/mips-linux-gnu/include/c++/${gcc_version})
-  set(gcc_headers /usr/lib/gcc-cross/mips-linux-gnu/${gcc_version}/include)
+  if(NOT IS_DIRECTORY "${cxx_headers}" OR NOT IS_DIRECTORY "${gcc_headers}")
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} ${gcc_version}: no C++ headers in ${cxx_headers} or no compiler "
+                        "headers in ${gcc_headers}")
+  endif()
   # The sysroot's copy of libstdc++'s configuration header comes first: it
   # says what the C library has.
   string(APPEND flags " -muclibc -nostdinc -isystem ${cxx_headers} -isystem ${KELVORN_SYSROOT}/usr/include/c++-config"
@@ -56,10 +63,7 @@ set(CMAKE_CXX_FLAGS_INIT "${flags}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${KELVORN_TARGET_FLAGS} ${link_flags}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${KELVORN_TARGET_FLAGS} ${link_flags}")
 
-# Lets CTest run the cross-built programs on this machine; a CPU without an
-# FPU is emulated as one, so that an FPU instruction ends the program.
-set(KELVORN_QEMU_CPU "")
-if(KELVORN_TARGET_FLAGS MATCHES "-msoft-float")
-  set(KELVORN_QEMU_CPU -cpu 24Kc)
-endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-mips ${KELVORN_QEMU_CPU} -L "${KELVORN_SYSROOT}")
+set(KELVORN_LIBC uclibc CACHE INTERNAL "The C library the programs run on")
+# Lets CTest run the cross-built programs on this machine.
+include(${CMAKE_CURRENT_LIST_DIR}/qemu-mips.cmake)
+kelvorn_qemu_mips("${KELVORN_SYSROOT}" "${KELVORN_TARGET_FLAGS}")

@@ -43,8 +43,6 @@ struct CommandEntry {
 // The command table: a row per command word with the option words collected
 // for it and its handler, ended by an all-zero row.
 extern const CommandEntry CommandTable[];
-// The word classification scans the command names through this pointer.
-extern const CommandEntry* const g_firstCommand;
 
 int32_t QOR_KELVORN_HelpProc(OptionArg* options, int32_t optionCount);
 

@@ -20,5 +20,3 @@ const CommandEntry CommandTable[] = {
     {"help", {""}, QOR_KELVORN_HelpProc},
     {},
 };
-
-const CommandEntry* const g_firstCommand = CommandTable;

@@ -13,18 +13,14 @@ struct ParsedArgs {
     OptionArg* current;
 };
 
-// Both scans of the command names, the lookup and the classification, run
-// this loop, each from its own view of the table.
-static const CommandEntry* FindCommandFrom(const CommandEntry* rows, const char* word)
+const CommandEntry* FindCommand(const char* word)
 {
-    for (const CommandEntry* row = rows; row->name[0] != '\0'; ++row) {
+    for (const CommandEntry* row = CommandTable; row->name[0] != '\0'; ++row) {
         if (strcmp(row->name, word) == 0)
             return row;
     }
     return nullptr;
 }
-
-const CommandEntry* FindCommand(const char* word) { return FindCommandFrom(CommandTable, word); }
 
 static bool IsOptionOf(const CommandEntry* entry, const char* word)
 {
@@ -35,7 +31,7 @@ static bool IsOptionOf(const CommandEntry* entry, const char* word)
     return false;
 }
 
-static bool IsCommandName(const char* word) { return FindCommandFrom(g_firstCommand, word) != nullptr; }
+static bool IsCommandName(const char* word) { return FindCommand(word) != nullptr; }
 
 WordKind ClassifyWord(const CommandEntry* entry, const char* word)
 {

@@ -5,12 +5,8 @@
 #include <cstdint>
 
 #include "cmd/command.h"
-
-// The dispatcher's messages on standard output when a limit is hit;
-// kelvorn-export knows a failed line by them.
-#define DISPATCH_TOO_MANY_OPTIONS "Too many options."  // a 25th option
-#define DISPATCH_VALUE_FIRST "Too many options"  // a value before the first option
-#define DISPATCH_TOO_MANY_VALUES "Invalid option"  // a 25th value
+// The messages printed when a limit is hit.
+#include "cmd/failure_texts.h"
 
 enum WordKind {
     WORD_OPTION,

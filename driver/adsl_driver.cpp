@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cmd/failure_texts.h"
 #include "driver/device_io.h"
 
 int OpenAdslDevice()

@@ -7,9 +7,6 @@
 #include <cstdint>
 
 #define ADSL_DEVICE_PATH "/dev/adsl0"
-// What a failed open prints: the path and the errno.
-#define OPEN_FAILED_PREFIX "ERROR: failed to open "
-#define OPEN_FAILED_FORMAT OPEN_FAILED_PREFIX "%s, errno=%d\n"
 
 enum AdslRequestCode : unsigned long {
     ADSL_IOC_GET_QLN = 0x2D257,

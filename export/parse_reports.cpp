@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "export/parser.h"
-#include "cmd/dispatch.h"
-#include "driver/adsl_driver.h"
+#include "cmd/failure_texts.h"
+#include "delt/delt_dumps.h"
 #include "version/version_report.h"
 
 static const struct {

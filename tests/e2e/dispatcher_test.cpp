@@ -30,12 +30,6 @@ std::vector<std::string> Repeat(const std::string& word, int count)
     return std::vector<std::string>(count, word);
 }
 
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::vector<std::string> Values(int count)
 {
     std::vector<std::string> values;

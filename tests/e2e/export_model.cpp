@@ -212,16 +212,24 @@ json LineDetail(Records* r, const std::string& option)
     return line;
 }
 
+// An error-history block: LOF, LOS, CRC, ES and SF, each a 32-bit count.
+const ModelBlockFigure kBlockFigures[] = {
+    {"lof", 0}, {"los", 4}, {"crc_errors", 8}, {"errored_seconds", 12}, {"sf", 16},
+};
+const int kBlockSize = 20;
+// The blocks of the record: the totals, the previous day, the current day,
+// then the quarter hours from the current one on.
+const struct {
+    const char* period;
+    int offset;
+} kHistoryBlocks[] = {{"total", 0}, {"previous_day", 20}, {"current_day", 40}, {"intervals", 60}};
+
 json Block(Records* r, size_t offset, long long elapsed)
 {
-    const char* const record = "GET_ERR_HISTORY";
-    // The counters are unsigned 32-bit counts.
-    return {{"elapsed_seconds", elapsed},
-            {"sf", r->Unsigned(record, offset + 16, 4)},
-            {"crc_errors", r->Unsigned(record, offset + 8, 4)},
-            {"los", r->Unsigned(record, offset + 4, 4)},
-            {"lof", r->Unsigned(record, offset + 0, 4)},
-            {"errored_seconds", r->Unsigned(record, offset + 12, 4)}};
+    json block = {{"elapsed_seconds", elapsed}};
+    for (const ModelBlockFigure& figure : kBlockFigures)
+        block[figure.name] = r->Unsigned("GET_ERR_HISTORY", offset + figure.offset, 4);
+    return block;
 }
 
 json History(Records* r)
@@ -229,14 +237,15 @@ json History(Records* r)
     int32_t uptime = static_cast<int32_t>(r->scenario->uptime);
     int32_t hours = uptime / 3600, minutes = uptime / 60 - hours * 60, seconds = uptime - (uptime / 60) * 60;
     int32_t dayHours = hours - (hours / 24) * 24;
-    json history = {{"total", Block(r, 0, 3600LL * hours + 60 * minutes + seconds)},
-                    {"current_day", Block(r, 40, 3600LL * dayHours + 60 * minutes + seconds)},
-                    {"previous_day", Block(r, 20, hours < 24 ? 0 : 86400)}};
+    json history = {
+        {"total", Block(r, ModelHistoryBlockOffset("total"), 3600LL * hours + 60 * minutes + seconds)},
+        {"current_day", Block(r, ModelHistoryBlockOffset("current_day"), 3600LL * dayHours + 60 * minutes + seconds)},
+        {"previous_day", Block(r, ModelHistoryBlockOffset("previous_day"), hours < 24 ? 0 : 86400)}};
     int last = r->U16("GET_ERR_HISTORY", 1980);
     last = last > 95 ? 95 : last;
     json intervals = json::array();
     for (int i = 0; i <= last; ++i)
-        intervals.push_back(Block(r, 60 + 20 * i, i == 0 ? 60LL * (minutes - (minutes / 15) * 15) + seconds : 900));
+        intervals.push_back(Block(r, ModelHistoryBlockOffset("intervals", i), i == 0 ? 60LL * (minutes - (minutes / 15) * 15) + seconds : 900));
     history["intervals"] = intervals;
     return history;
 }
@@ -348,6 +357,31 @@ std::vector<Command> SplitCommands(const std::vector<std::string>& args)
 }
 
 }  // namespace
+
+bool ModelLineField(const std::string& name, ModelField* field)
+{
+    for (const Row& row : kRows) {
+        if (name == row.name) {
+            *field = {static_cast<int>(row.down), row.up == 0 ? -1 : static_cast<int>(row.up), row.kind == 'u'};
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<ModelBlockFigure> ModelBlockFigures()
+{
+    return std::vector<ModelBlockFigure>(std::begin(kBlockFigures), std::end(kBlockFigures));
+}
+
+int ModelHistoryBlockOffset(const std::string& period, int interval)
+{
+    for (const auto& block : kHistoryBlocks) {
+        if (period == block.period)
+            return block.offset + (period == "intervals" ? kBlockSize * interval : 0);
+    }
+    return -1;
+}
 
 bool ExpectedDocument(const std::string& scenario, const std::vector<std::string>& args, bool bigEndian,
                       json* document)

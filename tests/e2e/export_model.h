@@ -19,6 +19,27 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
 // scenario sets none) are taken from `actual`.
 void TakeUnknownFigures(const std::string& scenario, const nlohmann::json& actual, nlohmann::json* expected);
 
+// Where the model reads a figure of the line detail record (GET_LINE_INFO):
+// its downstream and upstream offsets, up -1 for a figure alone, and
+// whether it is a 16-bit field. False for a name it does not read.
+struct ModelField {
+    int down;
+    int up;
+    bool u16;
+};
+bool ModelLineField(const std::string& name, ModelField* field);
+
+// The figures of an error-history block (GET_ERR_HISTORY) at their offsets
+// in the block, and the offset of the block of a period: "total",
+// "previous_day", "current_day", or the quarter hour `interval` (0 the
+// current one) for "intervals".
+struct ModelBlockFigure {
+    const char* name;
+    int offset;
+};
+std::vector<ModelBlockFigure> ModelBlockFigures();
+int ModelHistoryBlockOffset(const std::string& period, int interval = 0);
+
 // A driver's text as kelvorn-export gives it: its bytes above 0x7F taken
 // as Latin-1, in UTF-8.
 std::string Latin1ToUtf8(const std::string& text);

@@ -43,21 +43,6 @@ const char kRunningMetrics[] =
     "# TYPE kelvorn_delt_status_state_info gauge\n"
     "kelvorn_delt_status_state_info{state=\"running\"} 1\n";
 
-std::string Words(const std::vector<std::string>& args)
-{
-    std::string line;
-    for (const std::string& word : args)
-        line += " " + word;
-    return line;
-}
-
-std::vector<std::string> Joined(std::vector<std::string> options, const std::vector<std::string>& words)
-{
-    options.push_back("--");
-    options.insert(options.end(), words.begin(), words.end());
-    return options;
-}
-
 std::string Scenario(const char* name) { return ReadFile(ScenarioDir() + "/" + name); }
 
 TEST(ExportOptions, Table)
@@ -90,7 +75,7 @@ TEST(ExportOptions, Table)
         {{"--format", "json", "--"}, {"", kUsageLine, 3, {}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Words(c.args));
+        SCOPED_TRACE(Describe(c.args));
         ExpectRun(RunExport("DELT: Running.\n", c.args), c.expected);
     }
 }
@@ -123,9 +108,9 @@ TEST(ExportRunsKelvorn, SameDocumentAsThePipe)
         std::string scenario = Scenario(name);
         for (const auto& words : lines) {
             ToolRun direct = Kelvorn(scenario, words);
-            ASSERT_EQ(direct.status, 0) << name << Words(words);
+            ASSERT_EQ(direct.status, 0) << name << " " << Describe(words);
             for (const char* format : {"json", "prometheus"}) {
-                SCOPED_TRACE(std::string(name) + " " + format + ":" + Words(words));
+                SCOPED_TRACE(std::string(name) + " " + format + ": " + Describe(words));
                 ToolRun piped = RunExport(direct.out, {"--format", format});
                 ASSERT_EQ(piped.status, 0) << piped.err;
                 ExpectRun(RunExportOfKelvorn(scenario, Joined({"--format", format}, words)),
@@ -218,6 +203,54 @@ TEST(ExportRunsKelvorn, FoundOnPathWhenNotBeside)
     options.environment = {"PATH=" + notRunnable};
     ExpectRun(RunExportOfKelvorn(Scenario("delt-running.scenario"), {"--", "delt", "--status"}, options),
               {"", "kelvorn-export: kelvorn is neither beside " + RealPath(options.program) + " nor on PATH\n", 4, {}});
+}
+
+// A new folder whose path is exactly `length` bytes long, in folders of at
+// most 200 bytes a name.
+std::string FolderOfLength(const std::string& name, size_t length)
+{
+    std::string folder = NewTempFolder(name);
+    while (folder.size() < length) {
+        size_t remaining = length - folder.size();
+        size_t step = remaining;
+        if (remaining > 201)
+            step = remaining - 201 >= 2 ? 201 : 100;
+        folder += "/" + std::string(step - 1, 'd');
+        if (mkdir(folder.c_str(), 0755) != 0)
+            throw std::runtime_error("cannot make a folder of " + std::to_string(folder.size()) + " bytes");
+    }
+    return folder;
+}
+
+// A PATH folder is taken while the path of kelvorn in it fits PATH_MAX with
+// its NUL. From one byte more no kelvorn can be in it: the folder is
+// skipped, its name neither cut short nor written past the buffer, and the
+// next folder is searched.
+TEST(ExportRunsKelvorn, TheLongestPathFolder)
+{
+    const size_t longest = PATH_MAX - sizeof "/kelvorn";
+    const std::string next = NewTempFolder("path-limit-next");
+    PlaceKelvorn(next);
+    for (size_t length : {longest, longest + 1, longest + 8}) {
+        SCOPED_TRACE("a folder of " + std::to_string(length) + " bytes");
+        std::string folder = FolderOfLength("path-limit-" + std::to_string(length), length);
+        ASSERT_EQ(folder.size(), length);
+        if (length == longest)
+            PlaceKelvorn(folder);
+        RunOptions options;
+        options.program = CopyExport(NewTempFolder("alone-" + std::to_string(length)));
+        options.environment = {"PATH=" + folder};
+        ToolRun run = RunExportOfKelvorn(Scenario("delt-running.scenario"), {"--", "delt", "--status"}, options);
+        if (length == longest) {
+            ExpectRun(run, {kRunningJson, "", 0, {kOpenLogLine, "DELT_STATUS length=1 buffer result=0"}});
+            continue;
+        }
+        ExpectRun(run, {"", "kelvorn-export: kelvorn is neither beside " + RealPath(options.program) + " nor on PATH\n",
+                        4, {}});
+        options.environment = {"PATH=" + folder + ":" + next};
+        ExpectRun(RunExportOfKelvorn(Scenario("delt-running.scenario"), {"--", "delt", "--status"}, options),
+                  {kRunningJson, "", 0, {kOpenLogLine, "DELT_STATUS length=1 buffer result=0"}});
+    }
 }
 
 const char kOldFile[] = "# the metrics of the last good run\nkelvorn_line_showtime 1\n";
@@ -318,18 +351,28 @@ int ModeOf(const std::string& path)
 
 // A good run replaces the file whole: a new file in its place (the old
 // one's other link keeps the old bytes), readable by all whatever the
-// umask, and holding what standard output would have got.
+// umask, and holding what standard output would have got. Started with
+// standard input closed, the temporary file is descriptor 0, as good as
+// any other.
 TEST(ExportOutput, AGoodRunReplacesTheFile)
 {
     const std::string scenario = Scenario("showtime-noisy.scenario");
     const std::vector<std::string> words = {"info", "--stats"};
-    for (const char* format : {"json", "prometheus"}) {
-        SCOPED_TRACE(format);
-        std::string folder = FolderWithOldFile(std::string("good-run-") + format);
+    const struct {
+        const char* format;
+        bool closeStdin;
+    } cases[] = {{"json", false}, {"prometheus", false}, {"json", true}};
+    for (const auto& c : cases) {
+        const char* format = c.format;
+        SCOPED_TRACE(std::string(format) + (c.closeStdin ? ", standard input closed" : ""));
+        std::string folder = FolderWithOldFile(std::string("good-run-") + std::to_string(&c - cases));
         ToolRun toStdout = RunExportOfKelvorn(scenario, Joined({"--format", format}, words));
         ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+        RunOptions options;
+        options.closeStdin = c.closeStdin;
         mode_t umaskBefore = umask(077);
-        ToolRun run = RunExportOfKelvorn(scenario, Joined({"--output", folder + "/adsl.prom", "--format", format}, words));
+        ToolRun run = RunExportOfKelvorn(scenario, Joined({"--output", folder + "/adsl.prom", "--format", format}, words),
+                                         options);
         umask(umaskBefore);
         ExpectRun(run, {"", "", 0, toStdout.requests});
         EXPECT_EQ(ReadFile(folder + "/adsl.prom"), toStdout.out);
@@ -354,41 +397,48 @@ TEST(ExportOutput, FileInTheCurrentFolder)
     EXPECT_EQ(Listing(folder), std::vector<std::string>({"adsl.prom", "kept"}));
 }
 
-// The counters of the line detail and of the error history, at their
-// offsets in the records: the line detail's pairs upstream first, the
-// history's blocks of LOF, LOS, CRC, ES and SF (the totals, the previous
-// day, the current day, then the quarter hours from the current one on).
+// The counters of the line detail and of the error history, at the
+// offsets the independent model of the records reads them at.
 struct CounterField {
-    const char* name;
+    std::string name;
     int down, up;  // offsets; a single figure has up -1 and is exported alone
     bool u16;
 };
 
-const CounterField kCounterFields[] = {
-    {"rs_codewords", 100, 96, false},
-    {"rs_corrected_codewords", 106, 104, true},
-    {"rs_uncorrectable_codewords", 110, 108, true},
-    {"hec_errors", 132, 128, false},
-    {"ocd", 140, 136, false},
-    {"lcd", 148, 144, false},
-    {"cells", 156, 152, false},
-    {"dropped_cells", 164, -1, false},
-    {"bit_errors", 172, 168, false},
-    {"errored_seconds", 180, 176, false},
-    {"severely_errored_seconds", 188, 184, false},
-    {"unavailable_seconds", 196, 192, false},
-    {"crc_errors", 116, 112, false},
-    {"fec_errors", 124, 120, false},
+const char* const kCounterNames[] = {
+    "rs_codewords", "rs_corrected_codewords", "rs_uncorrectable_codewords", "hec_errors", "ocd", "lcd", "cells",
+    "dropped_cells", "bit_errors", "errored_seconds", "severely_errored_seconds", "unavailable_seconds",
+    "crc_errors", "fec_errors",
 };
 
-const struct {
+std::vector<CounterField> ModelCounterFields()
+{
+    std::vector<CounterField> fields;
+    for (const char* name : kCounterNames) {
+        ModelField field{};
+        if (!ModelLineField(name, &field))
+            throw std::runtime_error(std::string("the model reads no ") + name);
+        fields.push_back({name, field.down, field.up, field.u16});
+    }
+    return fields;
+}
+
+const std::vector<CounterField> kCounterFields = ModelCounterFields();
+
+// The history's periods that a scenario of two quarter hours shows, with
+// the offsets of their blocks in the record.
+struct Period {
     const char* period;
     int offset;
-} kPeriods[] = {{"total", 0}, {"previous_day", 20}, {"current_day", 40}, {"current_15min", 60}, {"previous_15min", 80}};
-const struct {
-    const char* name;
-    int offset;
-} kBlockCounters[] = {{"lof", 0}, {"los", 4}, {"crc_errors", 8}, {"errored_seconds", 12}, {"sf", 16}};
+};
+const Period kPeriods[] = {
+    {"total", ModelHistoryBlockOffset("total")},
+    {"previous_day", ModelHistoryBlockOffset("previous_day")},
+    {"current_day", ModelHistoryBlockOffset("current_day")},
+    {"current_15min", ModelHistoryBlockOffset("intervals", 0)},
+    {"previous_15min", ModelHistoryBlockOffset("intervals", 1)},
+};
+const std::vector<ModelBlockFigure> kBlockCounters = ModelBlockFigures();
 
 // The values a row of the counter table gives the field at `offset`: below
 // 2^31 (each field its own, so that a swap shows), exactly 2^31, the

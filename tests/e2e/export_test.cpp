@@ -33,14 +33,6 @@ const std::vector<std::vector<std::string>> kLines = {
      "delt", "--show", "qln", "delt", "--show", "snr", "delt", "--show", "bits", "delt", "--show", "gains"},
 };
 
-std::string Words(const std::vector<std::string>& args)
-{
-    std::string line;
-    for (const std::string& word : args)
-        line += " " + word;
-    return line;
-}
-
 // What kelvorn printed for `args`, which must succeed.
 std::string KelvornOutput(const std::string& scenario, const std::vector<std::string>& args)
 {
@@ -57,7 +49,7 @@ TEST(ExportRoundTrip, EveryReadyScenario)
     for (const std::string& name : names) {
         std::string scenario = ReadFile(ScenarioDir() + "/" + name);
         for (const auto& args : kLines) {
-            SCOPED_TRACE(name + ":" + Words(args));
+            SCOPED_TRACE(name + ": " + Describe(args));
             ToolRun exported = RunExport(KelvornOutput(scenario, args), {});
             ASSERT_EQ(exported.status, 0) << exported.err;
             EXPECT_EQ(exported.err, "");
@@ -281,7 +273,7 @@ TEST(ExportFormats, NoPictureWithoutPerToneValues)
         {"showtime-fast.scenario", {"info", "--stats"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.scenario) + Words(c.args));
+        SCOPED_TRACE(std::string(c.scenario) + " " + Describe(c.args));
         std::string output = KelvornOutput(ReadFile(ScenarioDir() + "/" + c.scenario), c.args);
         ExpectRun(RunExport(output, {"--format", "svg"}), {"", refused, 2, {}});
     }
@@ -309,7 +301,7 @@ TEST(ExportCommandLine, UsageAndStatuses)
          {"", "kelvorn-export: the input is larger than 1 MiB, far more than kelvorn prints\n", 2, {}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Words(c.args));
+        SCOPED_TRACE(Describe(c.args));
         ExpectRun(RunExport(c.input, c.args), c.expected);
     }
 }
@@ -341,10 +333,43 @@ TEST(ExportCommandLine, CutShortReports)
          "kelvorn-export: line 3: kelvorn reported a failure (\"Get ...\")\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Words(c.args));
+        SCOPED_TRACE(Describe(c.args));
         ToolRun run = RunTool(c.scenario, c.args);
         EXPECT_EQ(run.status, 1);
         ExpectRun(RunExport(run.out, {}), {"", c.err, 2, {}});
+    }
+}
+
+// kelvorn's output cut short at a line end: the firmware text is printed
+// twice, so its first line alone, at the end of the input, is a report cut
+// short, refused at the line where its second line should be.
+TEST(ExportCommandLine, ReportsCutAtALineEnd)
+{
+    ToolRun run = RunTool(ReadFile(ScenarioDir() + "/versions.scenario"), {"version", "fwversion", "driverversion"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The end of each of the four lines.
+    std::vector<size_t> ends;
+    for (size_t at = run.out.find('\n'); at != std::string::npos; at = run.out.find('\n', at + 1))
+        ends.push_back(at + 1);
+    ASSERT_EQ(ends.size(), 4u) << run.out;
+    const struct {
+        size_t length;
+        int status;
+        std::string err;
+    } cases[] = {
+        {ends[0], 0, ""},
+        {ends[1], 2, "kelvorn-export: line 3: expected \"ADSL DRV: version : %s\", but the input ends here\n"},
+        {ends[1] - 1, 2, "kelvorn-export: line 2: the line has no line end: the output was cut short\n"},
+        {ends[2], 0, ""},
+        {ends[3], 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::string input = run.out.substr(0, c.length);
+        SCOPED_TRACE(input);
+        ToolRun exported = RunExport(input, {});
+        EXPECT_EQ(exported.status, c.status);
+        EXPECT_EQ(exported.err, c.err);
+        EXPECT_EQ(exported.out.empty(), c.status != 0);
     }
 }
 

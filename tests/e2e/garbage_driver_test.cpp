@@ -8,30 +8,51 @@
 #include <cstring>
 #include <map>
 
+#include "cmd/command.h"
 #include "harness.h"
 
 namespace {
 
+// The most each command can print from the largest records it reads, every
+// number at its widest. The words come from the tool's own command table.
+const std::map<std::string, size_t> kMaxOutput = {
+    {"begin", 128},   {"end", 128},           {"connect", 128},       {"configure", 0},   {"info", 24 * 1024},
+    {"delt", 30 * 1024}, {"fwversion", 128}, {"driverversion", 128}, {"version", 128}, {"help", 1024},
+};
+
 struct CommandWords {
-    const char* name;
+    std::string name;
     std::vector<std::string> options;
-    // The most the command can print from the largest records it reads,
-    // every number at its widest.
     size_t maxOutput;
 };
 
-const std::vector<CommandWords> kCommands = {
-    {"begin", {"--up", "--modulation", "--bitswap", "--sra", ""}, 128},
-    {"end", {""}, 128},
-    {"connect", {"--up", "--down", ""}, 128},
-    {"configure", {"--modulation", "--bitswap", "--sra", ""}, 0},
-    {"info", {"--state", "--show", "--stats", "--relink", ""}, 24 * 1024},
-    {"delt", {"--start", "--status", "--show", ""}, 30 * 1024},
-    {"fwversion", {""}, 128},
-    {"driverversion", {""}, 128},
-    {"version", {""}, 128},
-    {"help", {""}, 1024},
-};
+// Every row of the command table with its option words and its bound.
+std::vector<CommandWords> TableCommands()
+{
+    std::vector<CommandWords> commands;
+    for (const CommandEntry* row = CommandTable; row->name[0] != '\0'; ++row) {
+        CommandWords command{row->name, {}, 0};
+        for (const char* const* option = row->optionNames; *option != nullptr; ++option)
+            command.options.push_back(*option);
+        auto bound = kMaxOutput.find(command.name);
+        if (bound != kMaxOutput.end())
+            command.maxOutput = bound->second;
+        commands.push_back(command);
+    }
+    return commands;
+}
+
+const std::vector<CommandWords> kCommands = TableCommands();
+
+// A command added to the table without a bound here would be checked
+// against none.
+TEST(GarbageDriver, EveryCommandHasAnOutputBound)
+{
+    ASSERT_FALSE(kCommands.empty());
+    for (const CommandWords& command : kCommands)
+        EXPECT_EQ(kMaxOutput.count(command.name), 1u) << command.name;
+    EXPECT_EQ(kCommands.size(), kMaxOutput.size()) << "a bound for a command the table does not have";
+}
 
 const std::vector<std::string> kValues = {
     "a", "tdl2pem", "on", "off", "ON", "x", "", "actpsd", "actatp", "hlinscale", "hlin",
@@ -86,14 +107,6 @@ long EnvNumber(const char* name, long fallback)
     return value != nullptr && *value != '\0' ? strtol(value, nullptr, 0) : fallback;
 }
 
-std::string Describe(const std::vector<std::string>& args)
-{
-    std::string text;
-    for (const std::string& word : args)
-        text += " '" + word + "'";
-    return text;
-}
-
 TEST(GarbageDriver, NoCrashNoHangNoRunawayOutput)
 {
     const long runs = EnvNumber("KELVORN_GARBAGE_RUNS", 300);
@@ -109,7 +122,7 @@ TEST(GarbageDriver, NoCrashNoHangNoRunawayOutput)
         // the end of a line: kelvorn-export need only not crash on it.
         options.readBack = false;
         ToolRun run = RunTool(args, options);
-        SCOPED_TRACE("run " + std::to_string(i) + ":" + Describe(args) + " with " + options.scenario);
+        SCOPED_TRACE("run " + std::to_string(i) + ": " + Describe(args) + " with " + options.scenario);
         ASSERT_FALSE(run.timedOut);
         ASSERT_EQ(run.signal, 0);
         ASSERT_LE(run.out.size() + run.err.size(), OutputBound(args));

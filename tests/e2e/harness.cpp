@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -58,9 +59,38 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
-std::string TempDir()
+std::string& TempDirPath()
 {
     static std::string dir;
+    return dir;
+}
+
+// A case may leave a folder it took the permissions from: each folder is
+// opened up before its entries are removed.
+int OpenUp(const char* path, const struct stat*, int type, struct FTW*)
+{
+    if (type == FTW_D || type == FTW_DNR)
+        chmod(path, 0700);
+    return 0;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    remove(path);
+    return 0;
+}
+
+// The run's folder goes when the suite ends, whatever its cases left in it.
+void RemoveTempDir()
+{
+    const std::string& dir = TempDirPath();
+    nftw(dir.c_str(), OpenUp, 16, FTW_PHYS);
+    nftw(dir.c_str(), RemoveEntry, 16, FTW_PHYS | FTW_DEPTH);
+}
+
+std::string TempDir()
+{
+    std::string& dir = TempDirPath();
     if (dir.empty()) {
         std::string pattern = Env("TMPDIR", "/tmp") + "/kelvorn-e2e.XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -68,6 +98,7 @@ std::string TempDir()
         if (mkdtemp(buffer.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed");
         dir = buffer.data();
+        atexit(RemoveTempDir);
     }
     return dir;
 }
@@ -252,6 +283,25 @@ int OpenHungUpTerminal()
 }
 
 }  // namespace
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> options, const std::vector<std::string>& words)
+{
+    return Join(Join(options, {"--"}), words);
+}
+
+std::string Describe(const std::vector<std::string>& args)
+{
+    std::string line;
+    for (const std::string& word : args)
+        line += (line.empty() ? "" : " ") + ("'" + word + "'");
+    return line;
+}
 
 bool TargetIsBigEndian() { return Env("KELVORN_BYTE_ORDER") == "big"; }
 bool TargetIsEmulated() { return !Env("KELVORN_EMULATOR").empty(); }

@@ -84,6 +84,14 @@ std::string NewTempFolder(const std::string& name);
 // Copies the build's kelvorn-export into `folder`; returns the copy's path.
 std::string CopyExport(const std::string& folder);
 
+// The words of `a`, then those of `b`.
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b);
+// kelvorn-export's options, "--", then the words it runs kelvorn with.
+std::vector<std::string> Joined(std::vector<std::string> options, const std::vector<std::string>& words);
+// A command line for a failure's trace: each word quoted, so that an empty
+// word shows.
+std::string Describe(const std::vector<std::string>& args);
+
 // The target's byte order, for the few cases that depend on it.
 bool TargetIsBigEndian();
 // Whether the tool runs under an emulator (qemu) rather than natively.

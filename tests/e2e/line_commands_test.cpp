@@ -19,20 +19,6 @@ std::string ImmediateLog(const char* request, uint32_t value, const char* result
     return line;
 }
 
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::string Describe(const std::vector<std::string>& args)
-{
-    std::string line;
-    for (const std::string& word : args)
-        line += (line.empty() ? "" : " ") + ("'" + word + "'");
-    return line;
-}
-
 TEST(Begin, SendsTheSettingsWord)
 {
     const struct {

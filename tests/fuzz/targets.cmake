@@ -8,3 +8,14 @@ foreach(record ${KELVORN_FUZZ_RECORDS})
   list(APPEND KELVORN_FUZZ_TARGETS fuzz_record_${record})
 endforeach()
 list(APPEND KELVORN_FUZZ_TARGETS fuzz_export)
+
+# Each fuzz target of the fuzz build in `dir` over its seed corpus for a few
+# seconds, so that a regression shows in every run of the tests. The fuzz
+# build registers its own; the host build those of the one it names.
+function(kelvorn_add_fuzz_runs dir)
+  foreach(target ${KELVORN_FUZZ_TARGETS})
+    set(work ${CMAKE_BINARY_DIR}/fuzz-runs/${target})
+    add_test(NAME ${target}
+      COMMAND sh -c "rm -rf '${work}' && '${PROJECT_SOURCE_DIR}/tests/fuzz/run-target' '${dir}/${target}' 5 '${work}'")
+  endforeach()
+endfunction()

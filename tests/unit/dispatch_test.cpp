@@ -66,7 +66,6 @@ TEST(CommandTable, RowsEndInsideTheirSlots)
         EXPECT_NE(row->handler, nullptr) << row->name;
     }
     EXPECT_EQ(rows, 10);
-    EXPECT_EQ(g_firstCommand, CommandTable);
 }
 
 }  // namespace
