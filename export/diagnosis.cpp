@@ -14,7 +14,6 @@
 namespace {
 
 const int kFirstDownstreamTone = 33;
-const double kToneHz = 4312.5;
 const double kBackgroundDbmHz = -140;
 // A tone's Hlog is trusted where the received signal stands this far above
 // the noise.
@@ -79,7 +78,7 @@ struct Fit {
 
 }  // namespace
 
-double DiagnosisToneHz(int tone) { return tone * kToneHz; }
+double DiagnosisToneHz(int tone) { return tone * kToneSpacingHz; }
 
 namespace {
 
@@ -169,9 +168,9 @@ void SearchTap(const Fit& fit, const FixedLoop& loop, double from, double step, 
     }
 }
 
-// Adds the tap that explains the most, if it explains enough and a notch of
-// it lies in the band that was judged. Returns whether one was added.
-bool AddTap(Fit* fit, double* km, double* cost, double topHz)
+// Adds the tap that explains the most, if it explains enough. Returns
+// whether one was added.
+bool AddTap(Fit* fit, double* km, double* cost)
 {
     if (fit->tapCount == kMaxTaps)
         return false;
@@ -189,7 +188,7 @@ bool AddTap(Fit* fit, double* km, double* cost, double topHz)
         return false;
     SearchTap(*fit, loop, best * pow(kTapRefineStep, -kTapRefineSteps), kTapRefineStep, 2 * kTapRefineSteps + 1,
               &best, &bestCost);
-    if (best < kShortestTap || best > kLongestTap || TapNotchHz(*fit->cable, best, 0) > topHz)
+    if (best < kShortestTap || best > kLongestTap)
         return false;
     fit->taps[fit->tapCount] = best;
     ++fit->tapCount;
@@ -204,7 +203,7 @@ bool AddTap(Fit* fit, double* km, double* cost, double topHz)
     return true;
 }
 
-void FitCable(Fit* fit, const Measured& measured, const CableModel& cable, double topHz, double* km, double* cost)
+void FitCable(Fit* fit, const Measured& measured, const CableModel& cable, double* km, double* cost)
 {
     fit->cable = &cable;
     fit->tapCount = 0;
@@ -217,7 +216,7 @@ void FitCable(Fit* fit, const Measured& measured, const CableModel& cable, doubl
         fit->alpha[i] = CableLossDbPerKm(fit->at[i]);
     }
     *km = FitKm(*fit, cost);
-    while (AddTap(fit, km, cost, topHz)) {
+    while (AddTap(fit, km, cost)) {
     }
 }
 
@@ -226,7 +225,7 @@ void ListNotches(const CableModel& cable, BridgedTap* tap, int first, int last)
 {
     tap->notchCount = 0;
     for (int n = 0; tap->notchCount < kMaxNotches; ++n) {
-        int tone = static_cast<int>(lround(TapNotchHz(cable, tap->lengthM, n) / kToneHz));
+        int tone = static_cast<int>(lround(TapNotchHz(cable, tap->lengthM, n) / kToneSpacingHz));
         if (tone > last)
             break;
         if (tone >= first)
@@ -282,7 +281,7 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, LineDiagnosis* diag
     double bestCost = 0;
     for (int c = 0; c < kCableCount; ++c) {
         double km = 0, cost = 0;
-        FitCable(&fits[c], measured, kCables[c], topHz, &km, &cost);
+        FitCable(&fits[c], measured, kCables[c], &km, &cost);
         if (c == 0 || cost < bestCost) {
             bestCost = cost;
             loop.cable = static_cast<Cable>(c);
@@ -293,13 +292,19 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, LineDiagnosis* diag
     loop.present = true;
     loop.rmsDb = sqrt(bestCost);
     loop.electricalLengthDb = CableLossDbPerKm(CableAt(*fit.cable, 1e6)) * loop.km;
-    for (int c = 0; c < kCableCount; ++c)
-        loop.lengthM[c] = static_cast<int>(lround(loop.electricalLengthDb / CableLossDbPerKm(CableAt(kCables[c], 1e6)) * 1000));
+    for (int c = 0; c < kCableCount; ++c) {
+        double dbPerKm = CableLossDbPerKm(CableAt(kCables[c], 1e6));
+        loop.lengthM[c] = static_cast<int>(lround(loop.electricalLengthDb / dbPerKm * 1000));
+    }
+    // A tap whose first notch lies above the band judged still has its loss
+    // fitted apart from the cable's, but shows no notch to tell it by.
     taps.present = true;
-    taps.count = fit.tapCount;
     for (int i = 0; i < fit.tapCount; ++i) {
-        taps.taps[i].lengthM = static_cast<int>(lround(fit.taps[i]));
-        ListNotches(*fit.cable, &taps.taps[i], loop.firstTone, loop.lastTone);
+        if (TapNotchHz(*fit.cable, fit.taps[i], 0) > topHz)
+            continue;
+        BridgedTap& tap = taps.taps[taps.count++];
+        tap.lengthM = static_cast<int>(lround(fit.taps[i]));
+        ListNotches(*fit.cable, &tap, loop.firstTone, loop.lastTone);
     }
 }
 
@@ -357,7 +362,8 @@ void ReadNoise(const DeltResults& delt, const ToneData& data, LineDiagnosis* dia
         if (!MedianQln(qln, data, tone - kFlankFar, tone + kFlankFar, tone, kFlankNear, &floor) ||
             value - floor < kPeakHeightDb)
             continue;
-        InterferencePeak peak = {tone, value - floor, ToneHz(tone) >= kMediumWaveLowHz && ToneHz(tone) <= kMediumWaveHighHz};
+        double hz = ToneHz(tone);
+        InterferencePeak peak = {tone, value - floor, hz >= kMediumWaveLowHz && hz <= kMediumWaveHighHz};
         if (tone - last <= kPeakTones && interference.count > 0) {
             InterferencePeak& previous = interference.peaks[interference.count - 1];
             if (peak.heightDb > previous.heightDb)

@@ -32,6 +32,7 @@ enum FindingKind {
     FINDING_CROSSTALK,
     FINDING_BITS,
     FINDING_CLEAN,
+    FINDING_CLEAN_UNLOADED,  // no bits carried, or none dumped
 };
 
 const struct {
@@ -48,6 +49,7 @@ const struct {
     {"crosstalk", "Crosstalk: the noise floor is %.0f dB above the background"},
     {"bits_below_snr", "%d tones carry fewer bits than their SNR allows: %s kbit/s where the SNR would carry %s"},
     {"clean", "No bridged tap, interference or crosstalk seen; the bits follow the SNR"},
+    {"clean", "No bridged tap, interference or crosstalk seen"},
 };
 
 void Add(LineDiagnosis* diagnosis, FindingKind kind, ...)
@@ -178,6 +180,10 @@ void WriteFindings(LineDiagnosis* diagnosis)
         Add(diagnosis, FINDING_BITS, bits.shortTones, Thousands(bits.bitsRateKbps).text,
             Thousands(bits.snrRateKbps).text);
     bool judged = diagnosis->loop.present && noise.present;
-    if (judged && diagnosis->bridgedTaps.count == 0 && diagnosis->interference.count == 0 && !crosstalk && !shortBits)
+    if (!judged || diagnosis->bridgedTaps.count > 0 || diagnosis->interference.count > 0 || crosstalk || shortBits)
+        return;
+    if (bits.present && bits.bitsRateKbps > 0)
         Add(diagnosis, FINDING_CLEAN);
+    else
+        Add(diagnosis, FINDING_CLEAN_UNLOADED);
 }

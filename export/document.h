@@ -18,6 +18,9 @@ enum : int {
     kErrorCounters = 0 ERR_COUNTERS(COUNT_ERROR_COUNTER),
 };
 
+// The DMT tones lie 4.3125 kHz apart: tone k is at k x 4312.5 Hz.
+constexpr double kToneSpacingHz = 4312.5;
+
 struct TextSpan {
     const char* at;
     size_t size;

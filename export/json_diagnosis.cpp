@@ -9,33 +9,19 @@
 namespace {
 
 // A tenth of a dB, never "-0.0".
-void WriteDb(FILE* out, double db)
+double Tenths(double db)
 {
     double tenths = round(db * 10) / 10;
     if (tenths == 0)
-        tenths = 0;
-    fprintf(out, "%.1f", tenths);
+        return 0;
+    return tenths;
 }
 
-// A tone's frequency to the last digit of 4.3125 kHz, without trailing
-// zeros: 693.1875, 4.3125, 1104.
-void WriteToneKhz(FILE* out, int tone)
+// A tone's frequency in kHz: at most 8 digits (2203.6875), so "%.8g" writes
+// it exactly and without trailing zeros.
+double ToneKhz(int tone)
 {
-    char digits[24];
-    int size = snprintf(digits, sizeof digits, "%.4f", DiagnosisToneHz(tone) / 1000);
-    while (size > 0 && digits[size - 1] == '0')
-        --size;
-    if (size > 0 && digits[size - 1] == '.')
-        --size;
-    fprintf(out, "%.*s", size, digits);
-}
-
-void WriteTone(FILE* out, int tone)
-{
-    if (tone < 0)
-        fputs("null", out);
-    else
-        fprintf(out, "%d", tone);
+    return DiagnosisToneHz(tone) / 1000;
 }
 
 void WriteLoop(FILE* out, const LoopReading& loop)
@@ -44,24 +30,14 @@ void WriteLoop(FILE* out, const LoopReading& loop)
         fputs("null", out);
         return;
     }
-    fputs("{\"electrical_length_db\": ", out);
-    WriteDb(out, loop.electricalLengthDb);
-    fputs(", \"length_m\": {", out);
-    for (int c = 0; c < kCableCount; ++c) {
-        if (c > 0)
-            fputs(", ", out);
-        fprintf(out, "\"%s\": %d", kCables[c].name, loop.lengthM[c]);
-    }
-    fputs("}, \"usable_top_khz\": ", out);
-    WriteToneKhz(out, loop.lastTone);
-    fputs(", \"band_khz\": [", out);
-    WriteToneKhz(out, loop.firstTone);
-    fputs(", ", out);
-    WriteToneKhz(out, loop.lastTone);
-    fprintf(out, "], \"band_tones\": [%d, %d], \"trusted_tones\": %d, \"best_fit\": \"%s\", \"fit_rms_db\": ",
-            loop.firstTone, loop.lastTone, loop.trustedTones, kCables[loop.cable].name);
-    WriteDb(out, loop.rmsDb);
-    fputs("}", out);
+    fprintf(out, "{\"electrical_length_db\": %.1f, \"length_m\": {", Tenths(loop.electricalLengthDb));
+    for (int c = 0; c < kCableCount; ++c)
+        fprintf(out, "%s\"%s\": %d", c > 0 ? ", " : "", kCables[c].name, loop.lengthM[c]);
+    fprintf(out,
+            "}, \"usable_top_khz\": %.8g, \"band_khz\": [%.8g, %.8g], \"band_tones\": [%d, %d], "
+            "\"trusted_tones\": %d, \"best_fit\": \"%s\", \"fit_rms_db\": %.1f}",
+            ToneKhz(loop.lastTone), ToneKhz(loop.firstTone), ToneKhz(loop.lastTone), loop.firstTone, loop.lastTone,
+            loop.trustedTones, kCables[loop.cable].name, Tenths(loop.rmsDb));
 }
 
 void WriteTaps(FILE* out, const TapReading& taps)
@@ -74,11 +50,8 @@ void WriteTaps(FILE* out, const TapReading& taps)
     for (int i = 0; i < taps.count; ++i) {
         const BridgedTap& tap = taps.taps[i];
         fprintf(out, "%s{\"length_m\": %d, \"notches_khz\": [", i > 0 ? ", " : "", tap.lengthM);
-        for (int n = 0; n < tap.notchCount; ++n) {
-            if (n > 0)
-                fputs(", ", out);
-            WriteToneKhz(out, tap.notchTones[n]);
-        }
+        for (int n = 0; n < tap.notchCount; ++n)
+            fprintf(out, "%s%.8g", n > 0 ? ", " : "", ToneKhz(tap.notchTones[n]));
         fputs("], \"notch_tones\": [", out);
         for (int n = 0; n < tap.notchCount; ++n)
             fprintf(out, "%s%d", n > 0 ? ", " : "", tap.notchTones[n]);
@@ -96,13 +69,9 @@ void WriteInterference(FILE* out, const InterferenceReading& interference)
     fputs("[", out);
     for (int i = 0; i < interference.count; ++i) {
         const InterferencePeak& peak = interference.peaks[i];
-        if (i > 0)
-            fputs(", ", out);
-        fputs("{\"frequency_khz\": ", out);
-        WriteToneKhz(out, peak.tone);
-        fprintf(out, ", \"tone\": %d, \"height_db\": ", peak.tone);
-        WriteDb(out, peak.heightDb);
-        fprintf(out, ", \"medium_wave\": %s}", peak.mediumWave ? "true" : "false");
+        fprintf(out, "%s{\"frequency_khz\": %.8g, \"tone\": %d, \"height_db\": %.1f, \"medium_wave\": %s}",
+                i > 0 ? ", " : "", ToneKhz(peak.tone), peak.tone, Tenths(peak.heightDb),
+                peak.mediumWave ? "true" : "false");
     }
     fputs("]", out);
 }
@@ -113,11 +82,17 @@ void WriteNoise(FILE* out, const NoiseReading& noise)
         fputs("null", out);
         return;
     }
-    fputs("{\"floor_dbm_hz\": ", out);
-    WriteDb(out, noise.floorDbmHz);
-    fputs(", \"above_background_db\": ", out);
-    WriteDb(out, noise.aboveBackgroundDb);
-    fputs("}", out);
+    fprintf(out, "{\"floor_dbm_hz\": %.1f, \"above_background_db\": %.1f}", Tenths(noise.floorDbmHz),
+            Tenths(noise.aboveBackgroundDb));
+}
+
+// A tone, or null for none (-1).
+void WriteTone(FILE* out, const char* name, int tone)
+{
+    if (tone < 0)
+        fprintf(out, ", \"%s\": null", name);
+    else
+        fprintf(out, ", \"%s\": %d", name, tone);
 }
 
 void WriteBits(FILE* out, const BitsReading& bits)
@@ -126,12 +101,9 @@ void WriteBits(FILE* out, const BitsReading& bits)
         fputs("null", out);
         return;
     }
-    fputs("{\"snr_gap_db\": ", out);
-    WriteDb(out, bits.gapDb);
-    fprintf(out, ", \"short_tones\": %d, \"first_short_tone\": ", bits.shortTones);
-    WriteTone(out, bits.firstShortTone);
-    fputs(", \"last_short_tone\": ", out);
-    WriteTone(out, bits.lastShortTone);
+    fprintf(out, "{\"snr_gap_db\": %.1f, \"short_tones\": %d", Tenths(bits.gapDb), bits.shortTones);
+    WriteTone(out, "first_short_tone", bits.firstShortTone);
+    WriteTone(out, "last_short_tone", bits.lastShortTone);
     fprintf(out, ", \"missing_bits\": %d, \"snr_rate_kbps\": %d, \"bits_rate_kbps\": %d}", bits.missingBits,
             bits.snrRateKbps, bits.bitsRateKbps);
 }

@@ -21,7 +21,7 @@ const int kPlotHeight = 150;
 // that their frequency axes are the same.
 const int kToneRange = 512;
 const int kPlotWidth = 768;
-const double kToneSpacingKhz = 4.3125;
+const double kToneSpacingKhz = kToneSpacingHz / 1000;
 const int kToneTick = 100;
 const int kKhzTick = 500;
 
@@ -78,11 +78,12 @@ struct PanelKind {
     int tick;
     Unit unit;  // as the clipping note names it
     PanelStyle style;
+    VerdictMarks marks;
 };
 
 #define TONE_PANEL(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title, \
-                   panel, unit, low, high, tick, style, colour, value)                                              \
-    {panel, title, colour, value, low, high, tick, unit, style},
+                   panel, unit, low, high, tick, style, colour, value, marks)                                       \
+    {panel, title, colour, value, low, high, tick, unit, style, marks},
 
 // Indexed by ToneSetIndex.
 constexpr PanelKind kPanels[] = {DELT_DATA_SETS(NO_SUMMARY_SET, TONE_PANEL)};
@@ -211,10 +212,7 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScal
     WriteValues(out, kind, tones, scale, plotTop, clipped);
     // The verdict's evidence over the values.
     PlotArea plot = {kLeft, plotTop, kPlotWidth, kPlotHeight, kToneRange, kind.low, kind.high};
-    if (set == TONES_HLIN)
-        WriteLoopMarks(out, diagnosis, plot);
-    else if (set == TONES_QLN)
-        WriteNoiseMarks(out, diagnosis, tones, plot);
+    kind.marks(out, diagnosis, tones, plot);
     // What the picture does not show, said on the panel.
     int right = kLeft + kPlotWidth;
     if (tones.toneCount == 0)

@@ -52,7 +52,7 @@ void WriteFindingsSvg(FILE* out, const LineDiagnosis& diagnosis, int top)
     fputs("</g>\n", out);
 }
 
-void WriteLoopMarks(FILE* out, const LineDiagnosis& diagnosis, const PlotArea& plot)
+void LoopMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet&, const PlotArea& plot)
 {
     const LoopReading& loop = diagnosis.loop;
     if (!loop.present)
@@ -89,7 +89,7 @@ void WriteLoopMarks(FILE* out, const LineDiagnosis& diagnosis, const PlotArea& p
     fputs("</g>\n", out);
 }
 
-void WriteNoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& qln, const PlotArea& plot)
+void NoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& qln, const PlotArea& plot)
 {
     const NoiseReading& noise = diagnosis.noise;
     if (!noise.present)
@@ -103,8 +103,11 @@ void WriteNoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& q
         int tone = interference.peaks[i].tone;
         double x = PlotX(plot, tone);
         double top = PlotY(plot, qln.values[tone]) - 4;
-        fprintf(out, "<path class=\"peak\" d=\"M%.1f %.1fl-4 -7h8z\"/><text x=\"%.1f\" y=\"%.1f\" class=\"pk\">%ld</text>\n",
+        fprintf(out,
+                "<path class=\"peak\" d=\"M%.1f %.1fl-4 -7h8z\"/><text x=\"%.1f\" y=\"%.1f\" class=\"pk\">%ld</text>\n",
                 x, top, x, top - 9, ToneKhz(tone));
     }
     fputs("</g>\n", out);
 }
+
+void NoMarks(FILE*, const LineDiagnosis&, const ToneSet&, const PlotArea&) {}

@@ -22,12 +22,18 @@ double PlotY(const PlotArea& plot, double value);
 int FindingsHeight(const LineDiagnosis& diagnosis);
 void WriteFindingsSvg(FILE* out, const LineDiagnosis& diagnosis, int top);
 
+// What a panel shows of the verdict, over the panel's own tone set.
+typedef void (*VerdictMarks)(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& tones, const PlotArea& plot);
+
 // On the Hlog panel: the fitted through path (dashed) over the band judged,
 // the band above it shaded, and the taps' notches.
-void WriteLoopMarks(FILE* out, const LineDiagnosis& diagnosis, const PlotArea& plot);
+void LoopMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& hlin, const PlotArea& plot);
 
 // On the QLN panel: the noise floor and the interference peaks at their
 // values.
-void WriteNoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& qln, const PlotArea& plot);
+void NoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& qln, const PlotArea& plot);
+
+// On the other panels: nothing.
+void NoMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& tones, const PlotArea& plot);
 
 #endif

@@ -11,6 +11,7 @@
 
 #include "export/cable_model.h"
 #include "export_support.h"
+#include "svg_reader.h"
 
 namespace {
 
@@ -213,6 +214,14 @@ TEST(Diagnosis, LoopsFromThePhysics)
          0,
          2500,
          {250}},
+        // Under crosstalk of -125 dBm/Hz the band of 2.5 km ends near
+        // 1.3 MHz, below the 30 m tap's first notch (v / 4t, about
+        // 1.5 MHz): not claimed, and its loss is no cable either.
+        {"0.4 mm, 2.5 km, a 30 m tap under crosstalk",
+         {{{&kThin, 1000, false}, {&kThin, 30, true}, {&kThin, 1500, false}}, -125},
+         2500,
+         0,
+         {}},
         // Too short to be told from more cable: no tap, and the loop a
         // little longer for it.
         {"0.4 mm, 1 km, a 12 m tap", {{{&kThin, 500, false}, {&kThin, 12, true}, {&kThin, 500, false}}}, 1000, 0, {}},
@@ -226,11 +235,14 @@ TEST(Diagnosis, LoopsFromThePhysics)
         EXPECT_NEAR(loop["electrical_length_db"].get<double>(), kl0, Tolerance(kl0, 0.05, 1.0));
         double metres = c.thinM + c.thickM;
         int thin = loop["length_m"]["0.4mm"], thick = loop["length_m"]["0.5mm"];
-        if (c.thickM == 0)
+        // A loop of one cable fits its own cable best.
+        if (c.thickM == 0) {
             EXPECT_NEAR(thin, metres, Tolerance(metres, 0.08, 50));
-        else if (c.thinM == 0)
+            EXPECT_EQ(loop["best_fit"], "0.4mm");
+        } else if (c.thinM == 0) {
             EXPECT_NEAR(thick, metres, Tolerance(metres, 0.08, 50));
-        else {
+            EXPECT_EQ(loop["best_fit"], "0.5mm");
+        } else {
             EXPECT_LE(thin, metres * 1.05);
             EXPECT_GE(thick, metres * 0.95);
         }
@@ -246,14 +258,15 @@ TEST(Diagnosis, LoopsFromThePhysics)
             EXPECT_TRUE(std::fabs(first - quarter) < 0.12 * quarter || std::fabs(first - 3 * quarter) < 0.12 * quarter)
                 << first;
         }
-        // Nothing in the noise: the background alone.
+        // Nothing in the noise but the background or crosstalk.
         EXPECT_EQ(d["interference"], json::array());
-        EXPECT_NEAR(d["noise"]["floor_dbm_hz"].get<double>(), -140, 1.5);
+        EXPECT_NEAR(d["noise"]["floor_dbm_hz"].get<double>(), c.line.crosstalkDbmHz, 1.5);
         std::vector<std::string> codes = Codes(d);
         ASSERT_FALSE(codes.empty());
         EXPECT_EQ(codes[0], "loop_length");
         EXPECT_EQ(std::count(codes.begin(), codes.end(), "bridged_tap"), static_cast<long>(c.taps.size()));
-        EXPECT_EQ(std::count(codes.begin(), codes.end(), "clean"), c.taps.empty() ? 1 : 0);
+        bool clean = c.taps.empty() && c.line.crosstalkDbmHz < -130;
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), "clean"), clean ? 1 : 0);
     }
 }
 
@@ -261,12 +274,13 @@ TEST(Diagnosis, LoopsFromThePhysics)
 // the -140 background; a station at tone 161 (694.3125 kHz) of -100 dBm/Hz
 // stands 20 dB over its neighbours, in the medium-wave band (531-1602 kHz);
 // tone 123 (530.4375 kHz) lies just below it, 372 (1604.25 kHz) just above.
+// One at tone 250 only 8 dB over the floor is no peak.
 TEST(Diagnosis, InterferenceAndCrosstalk)
 {
     Line line;
     line.loop = {{&kThin, 1000, false}};
     line.crosstalkDbmHz = -120;
-    line.stations = {{123, -105}, {161, -100}, {372, -108}};
+    line.stations = {{123, -105}, {161, -100}, {250, -112}, {372, -108}};
     json d = Diagnosis(Dump(line));
     EXPECT_NEAR(d["noise"]["floor_dbm_hz"].get<double>(), -120, 0.5);
     EXPECT_NEAR(d["noise"]["above_background_db"].get<double>(), 20, 0.5);
@@ -371,6 +385,9 @@ TEST(Diagnosis, MissingDataSets)
     json d = Diagnosis(noBits);
     ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["bits"], nullptr);
+    // Clean, but nothing said of bits that were not dumped.
+    EXPECT_EQ(d["findings"].back(),
+              json({{"code", "clean"}, {"text", "No bridged tap, interference or crosstalk seen"}}));
     EXPECT_NEAR(d["loop"]["length_m"]["0.4mm"].get<double>(), 1500, 120);
     EXPECT_TRUE(d["noise"].is_object());
     // Every tone under the noise (-40 dBm/Hz sent, 14 dB lost at the
@@ -382,13 +399,71 @@ TEST(Diagnosis, MissingDataSets)
     EXPECT_EQ(d["loop"], nullptr);
     EXPECT_EQ(d["bridged_taps"], nullptr);
     EXPECT_NEAR(d["noise"]["floor_dbm_hz"].get<double>(), -60, 0.5);
-    EXPECT_EQ(d["findings"][0], json({{"code", "loop_length"},
-                                      {"text", "The loop cannot be judged: no tone's signal stands 10 dB above the noise"}}));
+    const char* unjudged = "The loop cannot be judged: no tone's signal stands 10 dB above the noise";
+    EXPECT_EQ(d["findings"][0], json({{"code", "loop_length"}, {"text", unjudged}}));
     // Sets of a few tones, none downstream: nothing to judge but a verdict.
     d = Diagnosis("HLINSCds=1\nHLINpsds=0,0,1,0,1,0\nQLNpsds=-140,-100,-100\n");
     ASSERT_TRUE(d.is_object()) << d;
     EXPECT_EQ(d["noise"], nullptr);
     EXPECT_EQ(d["interference"], nullptr);
+}
+
+// The picture shows the verdict: the findings under the header, the fitted
+// through path dashed over Hlog where the physics of the loop without its
+// tap puts it, a line at each notch and a marker at each peak.
+TEST(Diagnosis, PictureShowsTheVerdict)
+{
+    Line line;
+    line.loop = {{&kThin, 700, false}, {&kThin, 80, true}, {&kThin, 800, false}};
+    line.crosstalkDbmHz = -130;
+    line.stations = {{161, -100}};
+    std::string text = Dump(line);
+    json d = Diagnosis(text);
+    Exported exported = Export(text, FORMAT_SVG);
+    ASSERT_EQ(exported.status, EXPORT_OK);
+    std::vector<SvgElement> picture = ReadSvg(exported.out);
+    std::vector<std::string> shown, found;
+    for (const SvgElement& finding : ElementsOf(picture, "findings", "", "text"))
+        shown.push_back(finding.text);
+    for (const json& finding : d["findings"])
+        found.push_back(finding["text"]);
+    EXPECT_EQ(shown, found);
+    ASSERT_EQ(d["bridged_taps"].size(), 1u);
+
+    PanelScale scale = ScaleOf(picture, "hlog");
+    std::vector<double> notchTones;
+    int fitPoints = 0;
+    for (const SvgElement& path : ElementsOf(picture, "hlog", "verdict", "path")) {
+        const std::string& d = path.attributes.at("d");
+        if (path.attributes.at("class") == "notch") {
+            notchTones.push_back(ToneAt(scale, atof(d.c_str() + 1)));
+            continue;
+        }
+        ASSERT_EQ(path.attributes.at("class"), "fit");
+        for (const auto& subpath : PathPoints(d)) {
+            for (const SvgPoint& point : subpath) {
+                double tone = ToneAt(scale, point.x);
+                double through = 20 * std::log10(std::abs(Transfer({{&kThin, 1500, false}}, tone * kToneHz)));
+                EXPECT_NEAR(ValueAt(scale, point.y), through, 1.0) << "tone " << tone;
+                ++fitPoints;
+            }
+        }
+    }
+    EXPECT_GT(fitPoints, 400);
+    const json& notches = d["bridged_taps"][0]["notch_tones"];
+    ASSERT_EQ(notchTones.size(), notches.size());
+    for (size_t i = 0; i < notchTones.size(); ++i)
+        EXPECT_NEAR(notchTones[i], notches[i].get<double>(), 0.1);
+
+    PanelScale qln = ScaleOf(picture, "qln");
+    std::vector<SvgElement> marks = ElementsOf(picture, "qln", "verdict", "path");
+    std::vector<double> peakTones;
+    for (const SvgElement& mark : marks) {
+        if (mark.attributes.at("class") == "peak")
+            peakTones.push_back(ToneAt(qln, atof(mark.attributes.at("d").c_str() + 1)));
+    }
+    ASSERT_EQ(peakTones.size(), 1u);
+    EXPECT_NEAR(peakTones[0], 161, 0.1);
 }
 
 }  // namespace
