@@ -93,25 +93,37 @@ int AppendStep(const char* const (&words)[2], Output* output, ExportError* error
     return status;
 }
 
-// The test's state as kelvorn delt --status printed it.
-enum TestState { TEST_RUNNING, TEST_COMPLETED, TEST_OTHER };
+// The test's states: the line kelvorn delt --status prints for each, and
+// the name the progress line gives it.
+struct TestState {
+    const char* line;
+    const char* name;
+};
 
-TestState StateOf(const char* printed, size_t size)
+#define TEST_STATE(text, name) {text "\n", name},
+
+const TestState kTestStates[] = {DELT_STATES(TEST_STATE)};
+
+// The state of what kelvorn delt --status printed; null for none.
+const TestState* StateOf(const char* printed, size_t size)
 {
-    const char running[] = DELT_RUNNING "\n";
-    const char completed[] = DELT_COMPLETED "\n";
-    if (size == sizeof running - 1 && memcmp(printed, running, size) == 0)
-        return TEST_RUNNING;
-    if (size == sizeof completed - 1 && memcmp(printed, completed, size) == 0)
-        return TEST_COMPLETED;
-    return TEST_OTHER;
+    for (const TestState& state : kTestStates) {
+        if (strlen(state.line) == size && memcmp(printed, state.line, size) == 0)
+            return &state;
+    }
+    return nullptr;
+}
+
+bool IsState(const TestState* state, const char* line)
+{
+    return state != nullptr && strcmp(state->line, line) == 0;
 }
 
 // One line on a terminal, written over at each second.
-void ShowProgress(long elapsed, const char* state)
+void ShowProgress(long elapsed, const TestState& state)
 {
     if (isatty(STDERR_FILENO))
-        fprintf(stderr, "\rkelvorn-export: line test %s, %ld s ", state, elapsed);
+        fprintf(stderr, "\rkelvorn-export: line test %s, %ld s ", state.name, elapsed);
 }
 
 // Asks for the test's state once a second until it has completed; the last
@@ -127,20 +139,20 @@ int AwaitCompletion(int waitSeconds, Output* output, ExportError* error)
         status = RunStep(kStatus, output->at + output->size, output->capacity - output->size, &got, error);
         if (status != EXPORT_OK || g_stopSignal != 0)
             break;
-        TestState state = StateOf(output->at + output->size, got);
+        const TestState* state = StateOf(output->at + output->size, got);
         long elapsed = SecondsSince(start);
-        if (state == TEST_COMPLETED) {
-            ShowProgress(elapsed, "completed");
+        if (IsState(state, DELT_COMPLETED "\n")) {
+            ShowProgress(elapsed, *state);
             output->size += got;
             break;
         }
-        if (state != TEST_RUNNING) {
+        if (!IsState(state, DELT_RUNNING "\n")) {
             snprintf(error->message, sizeof error->message,
                      "kelvorn delt --status: the line test did not start; nothing written");
             status = EXPORT_KELVORN_FAILED;
             break;
         }
-        ShowProgress(elapsed, "running");
+        ShowProgress(elapsed, *state);
         if (elapsed >= waitSeconds) {
             snprintf(error->message, sizeof error->message,
                      "the line test did not complete within %d s; nothing written", waitSeconds);
