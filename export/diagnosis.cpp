@@ -38,13 +38,14 @@ const double kShortestTap = 24, kLongestTap = 410;
 // least this much less in dB^2.
 const double kTapCostRatio = 0.5;
 const double kTapCostGain = 0.15;
-// A noise peak stands kPeakHeightDb out of the median of the tones beside
-// it, from kFlankNear to kFlankFar tones away on each side: a station's own
-// skirts, some tones wide, are no floor. Peaks closer than kPeakTones are
-// one.
+// A noise peak is the highest QLN within kPeakTones each side of it (the
+// first tone of a run of equals), standing kPeakHeightDb out of the median
+// of the tones beside it, from kFlankNear to kFlankFar tones away on each
+// side: a station's own skirts, some tones wide, are no floor.
 const int kFlankNear = 8, kFlankFar = 24;
-const double kPeakHeightDb = 10;
-const int kPeakTones = 3;
+// 10 dB, less the half dB that QLN's printing in whole dB may take off.
+const double kPeakHeightDb = 9.5;
+const int kPeakTones = 2;
 const double kMediumWaveLowHz = 531e3, kMediumWaveHighHz = 1602e3;
 // What a tone carries: (SNR - gap) / 3.01 dB a bit, at least 2, at most 15;
 // the gap is that of 1e-7 errors (9.75 dB) with a 6 dB margin less the
@@ -343,6 +344,22 @@ bool MedianQln(const ToneSet& qln, const ToneData& data, int first, int last, in
     return true;
 }
 
+// Whether no QLN within kPeakTones of the tone's is higher, and the tone
+// begins its run of equal values: two stations a few tones apart are two
+// peaks, a station between two tones one.
+bool HighestNear(const ToneSet& qln, const ToneData& data, int tone)
+{
+    int32_t value = qln.values[tone];
+    if (tone > kFirstDownstreamTone && qln.values[tone - 1] == value)
+        return false;
+    for (int near = tone - kPeakTones; near <= tone + kPeakTones; ++near) {
+        bool measured = near >= kFirstDownstreamTone && near < data.top && qln.values[near] != 0;
+        if (measured && qln.values[near] > value)
+            return false;
+    }
+    return true;
+}
+
 void ReadNoise(const DeltResults& delt, const ToneData& data, LineDiagnosis* diagnosis)
 {
     const ToneSet& qln = delt.tones[TONES_QLN];
@@ -353,25 +370,17 @@ void ReadNoise(const DeltResults& delt, const ToneData& data, LineDiagnosis* dia
     noise.present = true;
     noise.aboveBackgroundDb = noise.floorDbmHz - kBackgroundDbmHz;
     interference.present = true;
-    int last = -kPeakTones - 1;
-    for (int tone = kFirstDownstreamTone; tone < data.top; ++tone) {
+    for (int tone = kFirstDownstreamTone; tone < data.top && interference.count < kMaxInterference; ++tone) {
         int32_t value = qln.values[tone];
-        if (value == 0)
+        if (value == 0 || !HighestNear(qln, data, tone))
             continue;
         double floor = 0;
         if (!MedianQln(qln, data, tone - kFlankFar, tone + kFlankFar, tone, kFlankNear, &floor) ||
             value - floor < kPeakHeightDb)
             continue;
         double hz = ToneHz(tone);
-        InterferencePeak peak = {tone, value - floor, hz >= kMediumWaveLowHz && hz <= kMediumWaveHighHz};
-        if (tone - last <= kPeakTones && interference.count > 0) {
-            InterferencePeak& previous = interference.peaks[interference.count - 1];
-            if (peak.heightDb > previous.heightDb)
-                previous = peak;
-        } else if (interference.count < kMaxInterference) {
-            interference.peaks[interference.count++] = peak;
-        }
-        last = tone;
+        interference.peaks[interference.count++] = {tone, value - floor,
+                                                    hz >= kMediumWaveLowHz && hz <= kMediumWaveHighHz};
     }
 }
 

@@ -310,6 +310,21 @@ TEST(Diagnosis, InterferenceAndCrosstalk)
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "clean"), 0);
 }
 
+// Two stations three tones (13 kHz) apart are two peaks; one between two
+// tones, heard on both alike, is one, at the first.
+TEST(Diagnosis, StationsApartAndBetweenTones)
+{
+    Line line;
+    line.loop = {{&kThin, 1000, false}};
+    line.crosstalkDbmHz = -120;
+    line.stations = {{240, -104}, {243, -104}, {300, -104}, {301, -104}};
+    const json peaks = Diagnosis(Dump(line))["interference"];
+    std::vector<int> tones;
+    for (const json& peak : peaks)
+        tones.push_back(peak["tone"]);
+    EXPECT_EQ(tones, std::vector<int>({240, 243, 300})) << peaks;
+}
+
 // The bits against the SNR: on a 1 km loop under crosstalk at -120 every
 // tone has SNR for its bits; from tone 300 on each carries half of what it
 // could, and below, every other one a bit less, which is not counted short.
