@@ -241,22 +241,30 @@ const char* ChoiceAt(const char* choices, int index)
     return choices;
 }
 
+// Whether `text` is the whole of `word`.
+static bool SpanIs(const char* text, size_t size, const char* word)
+{
+    return size == strlen(word) && memcmp(text, word, size) == 0;
+}
+
 // The parser lets pass a figure of digits, or one of the words "inf" and
-// "nan" after the sign, so the first character after the sign tells which.
-// The parser lets pass a figure of digits, or one of the words "inf" and
-// "nan" after the sign, so the first character after the sign tells which.
+// "nan" after a sign: a figure is what its whole text reads.
 FigureClass ClassOfFigure(const TextSpan& figure)
 {
     const char* word = figure.at;
-    if (*word == '-')
+    size_t size = figure.size;
+    bool negative = size > 0 && word[0] == '-';
+    if (negative) {
         ++word;
-    if (*word == 'n')
+        --size;
+    }
+    if (SpanIs(word, size, "nan"))
         return FIGURE_NAN;
-    if (*word != 'i')
-        return FIGURE_NUMBER;
-    if (word != figure.at)
+    if (SpanIs(word, size, "inf") && negative)
         return FIGURE_MINUS_INFINITY;
-    return FIGURE_PLUS_INFINITY;
+    if (SpanIs(word, size, "inf"))
+        return FIGURE_PLUS_INFINITY;
+    return FIGURE_NUMBER;
 }
 
 long long FigureValue(const TextSpan& figure)
