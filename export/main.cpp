@@ -11,6 +11,7 @@
 
 #include "export/command_line.h"
 #include "export/export.h"
+#include "export/line_test.h"
 #include "export/streams.h"
 #include "export/writers.h"
 
@@ -30,7 +31,11 @@ static int End(int status)
 // understood; one byte more than the limit shows that it is too large.
 static int ReadInput(const ExportOptions& options, char* input, size_t* size, ExportError* error)
 {
-    if (options.kelvornArgs != nullptr) {
+    if (options.lineTest) {
+        int status = RunLineTest(options.waitSeconds, input, kMaxInput + 1, size, error);
+        if (status != EXPORT_OK)
+            return status;
+    } else if (options.kelvornArgs != nullptr) {
         int status = RunKelvorn(options.kelvornArgs, input, kMaxInput + 1, size, error);
         if (status != EXPORT_OK)
             return status;

@@ -30,10 +30,11 @@ extern char** environ;
 namespace {
 
 const char kUsageLine[] =
-    "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n";
+    "Usage: kelvorn-export [--format json|prometheus|svg|html] [--output FILE] [-- KELVORN-WORDS...]\n";
 
 const char kHelp[] =
-    "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n"
+    "Usage: kelvorn-export [--format json|prometheus|svg|html] [--output FILE] [-- KELVORN-WORDS...]\n"
+    "       kelvorn-export [--format FORMAT] [--output FILE] --line-test [--wait SECONDS]\n"
     "       kelvorn-export -h|--help|--version\n";
 
 const char kRunningJson[] = "{\n  \"schema\": 3,\n  \"delt_status\": \"running\"\n}\n";
@@ -250,21 +251,6 @@ TEST(ExportRunsKelvorn, TheLongestPathFolder)
         ExpectRun(RunExportOfKelvorn(Scenario("delt-running.scenario"), {"--", "delt", "--status"}, options),
                   {kRunningJson, "", 0, {kOpenLogLine, "DELT_STATUS length=1 buffer result=0"}});
     }
-}
-
-std::vector<std::string> Listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 const char kOldFile[] = "# the metrics of the last good run\nkelvorn_line_showtime 1\n";
