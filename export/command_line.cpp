@@ -1,10 +1,17 @@
 #include "export/command_line.h"
 
+#include <cstdlib>
 #include <cstring>
 
-const char kExportUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n";
+const char kExportUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg|html] [--output FILE] [-- KELVORN-WORDS...]\n";
 
-const char kExportHelpText[] = "       kelvorn-export -h|--help|--version\n";
+const char kExportHelpText[] =
+    "       kelvorn-export [--format FORMAT] [--output FILE] --line-test [--wait SECONDS]\n"
+    "       kelvorn-export -h|--help|--version\n";
+
+// The line test's wait: two minutes unless asked, a day at most.
+static const int kDefaultWaitSeconds = 120;
+static const long kMostWaitSeconds = 24 * 3600;
 
 // Whether `word` is the option `name`, alone or as "name=VALUE".
 static bool IsOption(const char* word, const char* name)
@@ -42,16 +49,29 @@ static int FormatNamed(const char* name)
     return -1;
 }
 
+// The seconds of --wait: a whole number from 0 to a day; -1 for any other.
+static int WaitSeconds(const char* value)
+{
+    if (value == nullptr || *value < '0' || *value > '9')
+        return -1;
+    char* end;
+    long seconds = strtol(value, &end, 10);
+    if (*end != '\0' || seconds > kMostWaitSeconds)
+        return -1;
+    return static_cast<int>(seconds);
+}
+
 bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
 {
     memset(options, 0, sizeof *options);
     options->format = FORMAT_JSON;
+    options->waitSeconds = -1;
     bool formatGiven = false;
     for (int at = 1; at < argc; ++at) {
         const char* word = argv[at];
         if (strcmp(word, "--") == 0) {
             options->kelvornArgs = &argv[at];
-            return at + 1 < argc;
+            return at + 1 < argc && !options->lineTest && options->waitSeconds < 0;
         }
         if (strcmp(word, "-h") == 0 || strcmp(word, "--help") == 0) {
             options->help = true;
@@ -66,6 +86,16 @@ bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
                 return false;
             options->format = static_cast<ExportFormat>(format);
             formatGiven = true;
+        } else if (strcmp(word, "--line-test") == 0) {
+            if (options->lineTest)
+                return false;
+            options->lineTest = true;
+        } else if (IsOption(word, "--wait")) {
+            if (options->waitSeconds >= 0)
+                return false;
+            options->waitSeconds = WaitSeconds(OptionValue("--wait", argc, argv, &at));
+            if (options->waitSeconds < 0)
+                return false;
         } else if (IsOption(word, "--output")) {
             if (options->output != nullptr)
                 return false;
@@ -76,5 +106,9 @@ bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
             return false;
         }
     }
+    if (options->waitSeconds >= 0 && !options->lineTest)
+        return false;
+    if (options->waitSeconds < 0)
+        options->waitSeconds = kDefaultWaitSeconds;
     return true;
 }

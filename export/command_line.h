@@ -1,6 +1,8 @@
 // kelvorn-export's command line:
 //   kelvorn-export [--format FORMAT] [--output FILE] [-- KELVORN-WORDS...]
-// with -h/--help and --version, and --format=FORMAT, --output=FILE.
+//   kelvorn-export [--format FORMAT] [--output FILE] --line-test [--wait SECONDS]
+// with -h/--help and --version, and --format=FORMAT, --output=FILE,
+// --wait=SECONDS.
 #ifndef KELVORN_EXPORT_COMMAND_LINE_H
 #define KELVORN_EXPORT_COMMAND_LINE_H
 
@@ -13,6 +15,9 @@ struct ExportOptions {
     // takes kelvorn's path, then the words after it and the null pointer
     // that ends them. Null to read standard input.
     char** kelvornArgs;
+    // Runs the whole line test, waiting `waitSeconds` at most for it.
+    bool lineTest;
+    int waitSeconds;
     bool help;
     bool version;
 };
@@ -24,7 +29,8 @@ extern const char kExportHelpText[];
 
 // Fills `options` from the argument vector. False on a wrong command line: a
 // word that is no option, an option given twice or without its value, an
-// unknown format, or "--" without a word after it.
+// unknown format, "--" without a word after it, --wait without --line-test
+// or with no whole number of seconds up to a day, or --line-test with "--".
 bool ParseExportOptions(int argc, char** argv, ExportOptions* options);
 
 #endif

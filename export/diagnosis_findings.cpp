@@ -52,7 +52,9 @@ const struct {
     {"clean", "No bridged tap, interference or crosstalk seen"},
 };
 
-void Add(LineDiagnosis* diagnosis, FindingKind kind, ...)
+// `kind` is a FindingKind, taken as an int: va_start needs the last named
+// parameter to be of a type that is its own promotion.
+void Add(LineDiagnosis* diagnosis, int kind, ...)
 {
     if (diagnosis->findingCount == kMaxFindings)
         return;

@@ -17,7 +17,8 @@ struct ExportDocument;
 #define EXPORT_FORMATS(X)                                            \
     X(FORMAT_JSON, "json", WriteJson, false, false)                  \
     X(FORMAT_PROMETHEUS, "prometheus", WritePrometheus, false, true) \
-    X(FORMAT_SVG, "svg", WriteSvg, true, false)
+    X(FORMAT_SVG, "svg", WriteSvg, true, false)                      \
+    X(FORMAT_HTML, "html", WriteHtml, false, false)
 
 #define EXPORT_FORMAT_ID(id, name, write, needsToneSets, writesFailedRun) id,
 enum ExportFormat { EXPORT_FORMATS(EXPORT_FORMAT_ID) kExportFormatCount };
@@ -40,6 +41,9 @@ enum : int {
     EXPORT_BAD_INPUT = 2,
     EXPORT_BAD_USAGE = 3,
     EXPORT_KELVORN_FAILED = 4,  // kelvorn, run by kelvorn-export, failed
+    // The line test's wait was ended by a signal: this plus its number, as
+    // a shell reports a program that a signal ended.
+    EXPORT_INTERRUPTED = 128,
 };
 
 // Why the input was refused: the line (counted from 1; 0 when the fault

@@ -12,6 +12,7 @@
 
 #include "export/command_line.h"
 #include "export/export.h"
+#include "export/line_test.h"
 #include "export/streams.h"
 #include "export/writers.h"
 
@@ -37,7 +38,11 @@ static int End(int status)
 static int ReadInput(const ExportOptions& options, char* input, size_t* size, bool* kelvornFailed,
                      ExportError* error)
 {
-    if (options.kelvornArgs != nullptr) {
+    if (options.lineTest) {
+        int status = RunLineTest(options.waitSeconds, input, kMaxInput + 1, size, error);
+        if (status != EXPORT_OK)
+            return status;
+    } else if (options.kelvornArgs != nullptr) {
         int status = RunKelvorn(options.kelvornArgs, input, kMaxInput + 1, size, error);
         *kelvornFailed = status != EXPORT_OK;
         if (status != EXPORT_OK)

@@ -267,7 +267,23 @@ bool HasToneSets(const ExportDocument& doc)
     return false;
 }
 
+const char kPictureRules[] =
+    "text{font:13px sans-serif;fill:#222}.h{font:bold 17px sans-serif}.t{font:bold 14px sans-serif}"
+    ".k{font-weight:bold}.n{fill:#a33}.y,.u,.n{text-anchor:end}.tone,.khz,.hours{text-anchor:middle}"
+    ".g{stroke:#e2e2e2}.f{fill:none;stroke:#555}"
+    ".c,.d{fill:none;stroke-linejoin:round;stroke-linecap:round}.c{stroke-width:1.5}.d{stroke-width:2.2}"
+    ".b{stroke-width:1.5}.v{font:13px sans-serif}.m,.mn,.pk{font:11px sans-serif;fill:#555}.m{text-anchor:end}"
+    ".pk{text-anchor:middle;fill:#a33}.fit{fill:none;stroke:#222;stroke-width:1.2;stroke-dasharray:6 4}"
+    ".under{fill:#000;fill-opacity:.06}.notch{stroke:#c0392b;stroke-dasharray:3 3}"
+    ".floor{stroke:#c2410c;stroke-dasharray:2 4}.peak{fill:#a33}";
+
 void WriteSvg(const ExportDocument& doc, FILE* out)
+{
+    fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", out);
+    WriteDeltPicture(doc, true, out);
+}
+
+void WriteDeltPicture(const ExportDocument& doc, bool standalone, FILE* out)
 {
     const DeltResults& delt = doc.delt;
     int panels = 0;
@@ -277,24 +293,21 @@ void WriteSvg(const ExportDocument& doc, FILE* out)
     }
     LineDiagnosis diagnosis;
     DiagnoseLine(delt, &diagnosis);
-    int header = kHeaderHeight + FindingsHeight(diagnosis);
+    // A page says the findings before the picture.
+    int header = kHeaderHeight;
+    if (standalone)
+        header += FindingsHeight(diagnosis);
     int height = header + panels * kPanelHeight;
     fprintf(out,
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\">\n"
-            "<title>kelvorn DELT data sets</title>\n"
-            "<style>text{font:13px sans-serif;fill:#222}.h{font:bold 17px sans-serif}.t{font:bold 14px sans-serif}"
-            ".k{font-weight:bold}.n{fill:#a33}.y,.u,.n{text-anchor:end}.tone,.khz{text-anchor:middle}"
-            ".g{stroke:#e2e2e2}.f{fill:none;stroke:#555}"
-            ".c,.d{fill:none;stroke-linejoin:round;stroke-linecap:round}.c{stroke-width:1.5}.d{stroke-width:2.2}"
-            ".b{stroke-width:1.5}.v{font:13px sans-serif}.m,.mn,.pk{font:11px sans-serif;fill:#555}.m{text-anchor:end}"
-            ".pk{text-anchor:middle;fill:#a33}.fit{fill:none;stroke:#222;stroke-width:1.2;stroke-dasharray:6 4}"
-            ".under{fill:#000;fill-opacity:.06}.notch{stroke:#c0392b;stroke-dasharray:3 3}"
-            ".floor{stroke:#c2410c;stroke-dasharray:2 4}.peak{fill:#a33}</style>\n"
-            "<rect width=\"100%%\" height=\"100%%\" fill=\"#fff\"/>\n",
+            "<title>kelvorn DELT data sets</title>\n",
             kWidth, height, kWidth, height);
+    if (standalone)
+        fprintf(out, "<style>%s</style>\n", kPictureRules);
+    fputs("<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n", out);
     WriteSummary(out, delt);
-    WriteFindingsSvg(out, diagnosis, kHeaderHeight - 12);
+    if (standalone)
+        WriteFindingsSvg(out, diagnosis, kHeaderHeight - 12);
     int32_t scale = 0;
     bool haveScale = DumpedHlinScale(delt, &scale);
     int top = header;

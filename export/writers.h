@@ -16,6 +16,17 @@ void WriteJson(const ExportDocument& doc, FILE* out);
 void WriteDiagnosisJson(FILE* out, const DeltResults& delt);
 void WritePrometheus(const ExportDocument& doc, FILE* out);
 void WriteSvg(const ExportDocument& doc, FILE* out);
+void WriteHtml(const ExportDocument& doc, FILE* out);
+
+// The pictures, each one <svg> element: the DELT data sets, which stand in
+// a file of their own or inside a page, and the error history's 15-minute
+// periods, which stand inside a page. Both take their text and line styles
+// from kPictureRules: a standalone picture carries them, a page holds them
+// once for all its pictures. A standalone DELT picture also says the line
+// verdict's findings under its header, which a page says before it.
+void WriteDeltPicture(const ExportDocument& doc, bool standalone, FILE* out);
+void WriteHistoryPicture(const ErrorHistory& history, FILE* out);
+extern const char kPictureRules[];
 
 // Whether the document holds a per-tone data set with a tone in it to draw.
 bool HasToneSets(const ExportDocument& doc);

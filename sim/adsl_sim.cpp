@@ -22,6 +22,9 @@ namespace {
 
 const char kDevicePath[] = "/dev/adsl0";
 const int kMaxDevices = 64;
+// The test states of the DELT_STATUS byte.
+const unsigned char kTestRunning = 0;
+const unsigned char kTestCompleted = 1;
 
 // The scenario as read, and what the driver has done with it so far.
 struct Simulator {
@@ -164,6 +167,63 @@ int HandleGarbage(const char* name, const char* what, uintptr_t buffer, uint32_t
     return 0;
 }
 
+// The line test's count of status requests since its start, kept in the
+// scenario's state file: a path of its own, or one beside the scenario.
+void CountFilePath(char* path, size_t size)
+{
+    const char* file = g_sim.scenario.deltCountFile;
+    const char* scenario = getenv("KELVORN_SIM_SCENARIO");
+    const char* slash = strrchr(scenario, '/');
+    if (file[0] == '/' || slash == nullptr)
+        snprintf(path, size, "%s", file);
+    else
+        snprintf(path, size, "%.*s/%s", static_cast<int>(slash - scenario), scenario, file);
+}
+
+long ReadCount()
+{
+    char path[512];
+    CountFilePath(path, sizeof path);
+    int fd = open(path, O_RDONLY);
+    if (fd < 0)
+        return 0;
+    char digits[24] = {};
+    ssize_t got = read(fd, digits, sizeof digits - 1);
+    close(fd);
+    if (got <= 0)
+        return 0;
+    return strtol(digits, nullptr, 10);
+}
+
+void WriteCount(long count)
+{
+    char path[512];
+    CountFilePath(path, sizeof path);
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        Die(0, "cannot write the line test's state file", strerror(errno));
+    char digits[24];
+    int length = snprintf(digits, sizeof digits, "%ld\n", count);
+    if (write(fd, digits, length) != length)
+        Die(0, "cannot write the line test's state file", strerror(errno));
+    close(fd);
+}
+
+// A start sets the count back; each status request reads running until the
+// scenario's number of them has been answered, then completed.
+void AnswerLineTest(int index, unsigned char* buffer, uint32_t length)
+{
+    const char* name = kSimRequests[index].name;
+    if (strcmp(name, "DELT_START") == 0) {
+        WriteCount(0);
+    } else if (strcmp(name, "DELT_STATUS") == 0) {
+        long count = ReadCount();
+        WriteCount(count + 1);
+        if (buffer != nullptr && length > 0)
+            buffer[0] = count < g_sim.scenario.deltRunningReads ? kTestRunning : kTestCompleted;
+    }
+}
+
 int HandleRequest(unsigned long code, void* argument)
 {
     int index = SimRequestOfCode(code);
@@ -212,8 +272,13 @@ int HandleRequest(unsigned long code, void* argument)
         errno = reply.failErrno;
         return -1;
     }
+    unsigned char* buffer = nullptr;
     if (takesBuffer && data != 0)
-        Answer(reply, reinterpret_cast<unsigned char*>(data), length);
+        buffer = reinterpret_cast<unsigned char*>(data);
+    if (buffer != nullptr)
+        Answer(reply, buffer, length);
+    if (g_sim.scenario.deltCompletes)
+        AnswerLineTest(index, buffer, length);
     Log("%s %s result=0\n", name, what);
     return 0;
 }

@@ -188,6 +188,28 @@ bool ReadRequest(Reader* reader, bool fails, char* rest)
     return true;
 }
 
+// "delt completes-after N STATEFILE".
+bool ReadDelt(Reader* reader, char* rest)
+{
+    const char* what = strtok(rest, " \t");
+    const char* count = strtok(nullptr, " \t");
+    const char* file = strtok(nullptr, " \t");
+    if (what == nullptr || strcmp(what, "completes-after") != 0 || count == nullptr || file == nullptr ||
+        strtok(nullptr, " \t") != nullptr)
+        return Fail(reader, "delt takes completes-after N STATEFILE", "");
+    char* end;
+    long reads = strtol(count, &end, 10);
+    if (*end != '\0' || reads < 0)
+        return Fail(reader, "bad count", count);
+    Scenario* scenario = reader->scenario;
+    if (strlen(file) >= sizeof scenario->deltCountFile)
+        return Fail(reader, "state file name too long", file);
+    scenario->deltCompletes = true;
+    scenario->deltRunningReads = reads;
+    strcpy(scenario->deltCountFile, file);
+    return true;
+}
+
 bool ReadField(Reader* reader, const char* keyword, char* rest)
 {
     if (reader->current == nullptr)
@@ -230,6 +252,8 @@ bool ReadLine(Reader* reader, char* text)
         scenario->uptime = strtol(rest, nullptr, 0);
         return true;
     }
+    if (strcmp(keyword, "delt") == 0)
+        return ReadDelt(reader, rest);
     if (strcmp(keyword, "reply") == 0)
         return ReadRequest(reader, false, rest);
     if (strcmp(keyword, "fail") == 0)

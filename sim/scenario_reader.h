@@ -67,6 +67,13 @@ struct Scenario {
     bool garbage;
     uint32_t garbageSeed;
     ScenarioReply replies[kSimRequestCount];  // in the order of kSimRequests
+    // A line test that completes: the test state reads running for the
+    // first `deltRunningReads` status requests after a start and completed
+    // after them. Each run of the tool is a new process, so the count of
+    // requests so far is kept in the file `deltCountFile`.
+    bool deltCompletes;
+    long deltRunningReads;
+    char deltCountFile[256];
 };
 
 // The first mistake in a scenario: its line (from 1) and what is wrong.

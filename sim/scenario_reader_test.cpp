@@ -172,6 +172,31 @@ TEST(ScenarioReader, StatementsAroundTheFields)
     EXPECT_EQ(numbered.scenario->openErrno, 13) << "open ok adds nothing to an earlier failure";
 }
 
+// A line test that completes after a number of status requests, counted in
+// a file the simulator keeps.
+TEST(ScenarioReader, LineTestThatCompletes)
+{
+    const struct {
+        const char* scenario;
+        bool completes;
+        long runningReads;
+        const char* countFile;
+    } cases[] = {
+        {"uptime 5\n", false, 0, ""},
+        {"delt completes-after 3 line-test.count\n", true, 3, "line-test.count"},
+        {"  delt\tcompletes-after 0 /tmp/x/count \r\n", true, 0, "/tmp/x/count"},
+        {"delt completes-after 2 a\ndelt completes-after 7 b\n", true, 7, "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        Read read = ReadText(c.scenario, false);
+        ASSERT_TRUE(read.ok) << read.error.line << ": " << read.error.what;
+        EXPECT_EQ(read.scenario->deltCompletes, c.completes);
+        EXPECT_EQ(read.scenario->deltRunningReads, c.runningReads);
+        EXPECT_STREQ(read.scenario->deltCountFile, c.countFile);
+    }
+}
+
 TEST(ScenarioReader, MistakesNameTheirLine)
 {
     const std::string tooLong(20000, 'A');
@@ -196,6 +221,14 @@ TEST(ScenarioReader, MistakesNameTheirLine)
         {"open fail 0\n", 1, "unknown errno", "0"},
         {"open maybe\n", 1, "open takes ok or fail ERRNO", "maybe"},
         {"\n\nopen\n", 3, "open takes ok or fail ERRNO", ""},
+        {"delt\n", 1, "delt takes completes-after N STATEFILE", ""},
+        {"delt completes 2 count\n", 1, "delt takes completes-after N STATEFILE", ""},
+        {"delt completes-after 2\n", 1, "delt takes completes-after N STATEFILE", ""},
+        {"delt completes-after 2 count more\n", 1, "delt takes completes-after N STATEFILE", ""},
+        {"delt completes-after two count\n", 1, "bad count", "two"},
+        {"delt completes-after -1 count\n", 1, "bad count", "-1"},
+        {"delt completes-after 1 " + std::string(256, 'f') + "\n", 1, "state file name too long",
+         std::string(256, 'f')},
         // Fields that would end past the largest reply, however they get there.
         {"reply END\nu8 8192 1\n", 2, "field beyond the largest reply", ""},
         {"reply END\nu8 8191 1 2\n", 2, "field beyond the largest reply", ""},

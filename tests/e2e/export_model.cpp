@@ -393,6 +393,9 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
     static const char* const kDeltNames[] = {"actpsd_dbm_per_hz", "actatp_dbm", "hlin_scale", "hlin", "hlog_db",
                                              "qln_dbm_per_hz", "snr_db", "bits", "gains", "diagnosis"};
     json doc = {{"schema", 3}};
+    // A line test that completes reads running for the scenario's number of
+    // status requests after its start; each run has a state file of its own.
+    long statusReads = 0;
     for (const Command& command : SplitCommands(args)) {
         const std::string option = command.option.empty() ? "" : command.option[0];
         if (command.name == "info") {
@@ -401,8 +404,14 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
                 doc["line"] = LineDetail(&records, option);
             if (option == "--stats")
                 doc["history"] = History(&records);
+        } else if (command.name == "delt" && option == "--start") {
+            statusReads = 0;
         } else if (command.name == "delt" && option == "--status") {
             int8_t state = static_cast<int8_t>(records.Of("DELT_STATUS")[0]);
+            if (records.scenario->deltCompletes) {
+                state = statusReads < records.scenario->deltRunningReads ? 0 : 1;
+                ++statusReads;
+            }
             doc["delt_status"] = state == 0 ? "running" : state == 1 ? "completed" : "not_started";
         } else if (command.name == "delt" && option == "--show") {
             if (!doc.contains("delt")) {

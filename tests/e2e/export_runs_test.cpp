@@ -21,10 +21,11 @@
 namespace {
 
 const char kUsageLine[] =
-    "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n";
+    "Usage: kelvorn-export [--format json|prometheus|svg|html] [--output FILE] [-- KELVORN-WORDS...]\n";
 
 const char kHelp[] =
-    "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n"
+    "Usage: kelvorn-export [--format json|prometheus|svg|html] [--output FILE] [-- KELVORN-WORDS...]\n"
+    "       kelvorn-export [--format FORMAT] [--output FILE] --line-test [--wait SECONDS]\n"
     "       kelvorn-export -h|--help|--version\n";
 
 const char kRunningJson[] = "{\n  \"schema\": 3,\n  \"delt_status\": \"running\"\n}\n";

@@ -280,7 +280,7 @@ TEST(ExportFormats, NoPictureWithoutPerToneValues)
 }
 
 const char kUsage[] =
-    "Usage: kelvorn-export [--format json|prometheus|svg] [--output FILE] [-- KELVORN-WORDS...]\n";
+    "Usage: kelvorn-export [--format json|prometheus|svg|html] [--output FILE] [-- KELVORN-WORDS...]\n";
 
 TEST(ExportCommandLine, UsageAndStatuses)
 {

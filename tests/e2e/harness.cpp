@@ -180,10 +180,13 @@ double Now()
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
-// Reads both pipes until they close, so that neither child stream blocks.
-void Drain(int outFd, int errFd, pid_t pid, ToolRun* run, int timeoutSeconds)
+// Reads both pipes until they close, so that neither child stream blocks;
+// sends the run's signal when its time has come.
+void Drain(int outFd, int errFd, pid_t pid, ToolRun* run, const RunOptions& options)
 {
-    double deadline = Now() + timeoutSeconds;
+    double start = Now();
+    double deadline = start + options.timeoutSeconds;
+    bool signalled = options.signalToSend == 0;
     struct pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {&run->out, &run->err};
     int open = (outFd >= 0) + (errFd >= 0);
@@ -193,6 +196,15 @@ void Drain(int outFd, int errFd, pid_t pid, ToolRun* run, int timeoutSeconds)
             run->timedOut = true;
             kill(pid, SIGKILL);
             break;
+        }
+        if (!signalled) {
+            int untilSignal = static_cast<int>((start + options.signalAfterSeconds - Now()) * 1000);
+            if (untilSignal <= 0) {
+                kill(pid, options.signalToSend);
+                signalled = true;
+            } else if (untilSignal < left) {
+                left = untilSignal;
+            }
         }
         if (poll(fds, 2, left) < 0 && errno != EINTR)
             break;
@@ -247,18 +259,27 @@ void CheckExportReads(const ToolRun& run, const std::vector<std::string>& args, 
                                     << nlohmann::json::diff(actual, expected).dump(1);
 }
 
-// The slave side of a pseudo-terminal whose master is closed at once: the
-// terminal is hung up before the tool writes to it.
-int OpenHungUpTerminal()
+// A pseudo-terminal: its master, and its slave side in `terminal`.
+int OpenTerminal(int* terminal)
 {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
         throw std::runtime_error(std::string("no pseudo-terminal: ") + strerror(errno));
-    int terminal = open(ptsname(master), O_WRONLY | O_NOCTTY);
+    *terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
     int error = errno;
-    close(master);
-    if (terminal < 0)
+    if (*terminal < 0) {
+        close(master);
         throw std::runtime_error(std::string("cannot open the pseudo-terminal: ") + strerror(error));
+    }
+    return master;
+}
+
+// The slave side of a pseudo-terminal whose master is closed at once: the
+// terminal is hung up before the tool writes to it.
+int OpenHungUpTerminal()
+{
+    int terminal = -1;
+    close(OpenTerminal(&terminal));
     return terminal;
 }
 
@@ -317,11 +338,29 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+std::vector<std::string> Listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
 {
     static int counter = 0;
     std::string base = TempDir() + "/run" + std::to_string(++counter);
-    std::string scenarioPath = base + ".scenario";
+    // The scenario in a folder of the run's own, so that a state file the
+    // simulator keeps beside it belongs to this run alone.
+    mkdir(base.c_str(), 0755);
+    std::string scenarioPath = base + "/driver.scenario";
     std::string logPath = base + ".log";
     std::string inputPath = base + ".input";
     WriteFile(scenarioPath, options.scenario);
@@ -338,6 +377,12 @@ ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
     int terminal = -1;
     if (options.stdoutOnHungUpTerminal)
         terminal = OpenHungUpTerminal();
+    // Standard error on a terminal is read from its master instead of a pipe.
+    int errTerminal = -1;
+    if (options.stderrOnTerminal) {
+        close(errPipe[0]);
+        errPipe[0] = OpenTerminal(&errTerminal);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     std::string stdinPath = options.exportTool ? inputPath : "/dev/null";
@@ -355,11 +400,16 @@ ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
         posix_spawn_file_actions_addopen(&actions, 1, options.stdoutPath.c_str(), O_WRONLY, 0);
     else
         posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    if (errTerminal >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errTerminal, 2);
+    else
+        posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
     if (terminal >= 0)
         posix_spawn_file_actions_addclose(&actions, terminal);
+    if (errTerminal >= 0)
+        posix_spawn_file_actions_addclose(&actions, errTerminal);
 
     // A file size limit reaches the child through its parent; a write past
     // it must fail, not kill.
@@ -380,11 +430,13 @@ ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
     close(errPipe[1]);
     if (terminal >= 0)
         close(terminal);
+    if (errTerminal >= 0)
+        close(errTerminal);
     if (spawned != 0)
         throw std::runtime_error(std::string("cannot start ") + argvC[0] + ": " + strerror(spawned));
 
     ToolRun run;
-    Drain(outPipe[0], errPipe[0], pid, &run, options.timeoutSeconds);
+    Drain(outPipe[0], errPipe[0], pid, &run, options);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) {

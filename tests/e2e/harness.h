@@ -33,6 +33,12 @@ struct RunOptions {
     // Standard output on a terminal whose other side has gone: the C library
     // buffers it by line, as for any terminal, and every write fails with EIO.
     bool stdoutOnHungUpTerminal = false;
+    // Standard error on a pseudo-terminal whose other side the run reads
+    // into `err` (the terminal turns each line end into "\r\n").
+    bool stderrOnTerminal = false;
+    // Sends `signalToSend` to the program after this many seconds; 0 for none.
+    double signalAfterSeconds = 0;
+    int signalToSend = 0;
     // Starts the tool with no standard input, so that the next descriptor it
     // opens is 0; otherwise it reads /dev/null.
     bool closeStdin = false;
@@ -106,6 +112,8 @@ std::string LibcText(const std::string& glibc, const std::string& uclibc);
 std::string ScenarioDir();
 std::vector<std::string> ReadyScenarios();
 std::string ReadFile(const std::string& path);
+// The names of the files in a folder, sorted.
+std::vector<std::string> Listing(const std::string& folder);
 
 // The log lines the simulator writes for a successful open of the device and
 // for the info command's three requests answered.
