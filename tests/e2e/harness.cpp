@@ -475,21 +475,6 @@ ToolRun RunExportOfKelvorn(const std::string& scenario, const std::vector<std::s
     return RunTool(args, options);
 }
 
-std::vector<std::string> Listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string WriteScript(const std::string& folder, const std::string& name, const std::string& text)
 {
     std::string path = folder + "/" + name;

@@ -85,8 +85,6 @@ std::string NewTempFolder(const std::string& name);
 std::string WriteScript(const std::string& folder, const std::string& name, const std::string& text);
 // `path` with its links resolved, or as it is when it cannot be.
 std::string RealPath(const std::string& path);
-// The names in `folder` but "." and "..", sorted.
-std::vector<std::string> Listing(const std::string& folder);
 // Copies the build's kelvorn-export into `folder`; returns the copy's path.
 std::string CopyExport(const std::string& folder);
 
