@@ -131,7 +131,15 @@ struct Versions {
     TextSpan platform, firmware, driver;
 };
 
+// The run of kelvorn behind the figures, where kelvorn-export ran it itself
+// (after "--") and so saw how it ended; a pipe hides it.
+struct KelvornRun {
+    bool present;
+    bool up;  // kelvorn succeeded, and the reports are what it printed
+};
+
 struct ExportDocument {
+    KelvornRun run;
     StateSummary state;
     LineDetail line;
     ErrorHistory history;
@@ -233,20 +241,24 @@ enum MetricType : uint8_t {
     REPORT_EACH,  // a family per figure, as its row says
     REPORT_TEXTS,  // one info sample with a label for each text
     REPORT_PERIODS,  // a family per figure of a block, a sample per period
+    REPORT_ALONE,  // its one figure is the family kelvorn_<report>
 };
 
-// How a report is written in JSON: an object of its figures, or its one
-// figure alone.
+// How a report is written in JSON: an object of its figures, its one figure
+// alone, or not at all.
 enum JsonLayout : uint8_t {
     JSON_OBJECT,
     JSON_ALONE,
+    JSON_NONE,
 };
 
 struct ExportField {
     const char* name;  // the JSON member
     FieldValue (*value)(const ExportDocument& doc);
     // What a figure is, with its unit, for the HELP line of its metric;
-    // empty where the row is no metric.
+    // empty where the row is no metric. A report's row: the report its
+    // figures come from, which ends the HELP line of each of their
+    // families; a texts report's one family has it as its whole HELP text.
     const char* help;
     // The type of the record field behind a figure, where the rows of the
     // report give it; VALUE_NONE elsewhere.

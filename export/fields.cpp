@@ -73,18 +73,19 @@ BLOCK_METRIC(errored_seconds, "Errored seconds (ES) in the period.")
 
 #define DELT_METRIC(id, help) static constexpr char kDeltHelp_##id[] = help;
 
-DELT_METRIC(ACTPSD, "Transmit power spectral density in dBm/Hz, from the line test.")
-DELT_METRIC(ACTATP, "Aggregate transmit power in dBm, from the line test.")
-DELT_METRIC(HLINSC, "Scale of HLIN, from the line test.")
+DELT_METRIC(ACTPSD, "Transmit power spectral density in dBm/Hz.")
+DELT_METRIC(ACTATP, "Aggregate transmit power in dBm.")
+DELT_METRIC(HLINSC, "Scale of HLIN.")
 
 static constexpr char kChannelHelp[] = "Data channel: fast or interleaved.";
 
 // A report: its name, how its figures are written as metrics and in JSON,
-// the member of ExportDocument, and what it is where it is one metric.
+// the member of ExportDocument, and the report it is, as every HELP line of
+// its families ends (for a texts report, the whole of its one HELP line).
 #define REPORT_ROW(name, metric, json, member, help)                                                               \
     {name, [](const ExportDocument& doc) { return AsReport(doc.member.present); }, help, VALUE_NONE, metric, UNIT_ONE, \
      json},
-#define REPORT(name, metric, json, member) REPORT_ROW(name, metric, json, member, "")
+#define REPORT(name, metric, json, member, source) REPORT_ROW(name, metric, json, member, Help(source))
 #define TEXTS_REPORT(name, member, help) REPORT_ROW(name, REPORT_TEXTS, JSON_OBJECT, member, Help(help))
 
 // A figure that is a metric: its name, the function that makes its
@@ -135,13 +136,18 @@ static FieldValue SummaryValue(const DownUp& member)
 #define FIGURES_FROM_GAINS DATA("diagnosis", AsDiagnosis, delt)
 
 constexpr ExportField kExportFields[] = {
-    REPORT("state", REPORT_EACH, JSON_OBJECT, state)
+    // Only in metrics, so that a failed run shows as one there.
+    REPORT("up", REPORT_ALONE, JSON_NONE, run, "Written only when kelvorn-export runs kelvorn itself (after --).")
+    FIGURE("up", AsFlag, METRIC_GAUGE, UNIT_ONE, VALUE_NONE, run.up,
+           "1 when kelvorn succeeded, 0 when it failed and the line's figures are left out.")
+
+    REPORT("state", REPORT_EACH, JSON_OBJECT, state, "From the state summary of kelvorn info.")
     FIGURE("status", AsName, METRIC_INFO, UNIT_ONE, VALUE_NONE, state.status,
            "Line state: showtime, idle or handshake.")
     FIGURE("channel", AsName, METRIC_INFO, UNIT_ONE, VALUE_NONE, state.channel, kChannelHelp)
     FIGURE("rate_kbps", AsPair, METRIC_GAUGE, kLineUnit_rate_kbps, VALUE_I32, state.rateKbps, kLineHelp_rate_kbps)
 
-    REPORT("line", REPORT_EACH, JSON_OBJECT, line)
+    REPORT("line", REPORT_EACH, JSON_OBJECT, line, "From the line detail of kelvorn info --show.")
     FIGURE("power_state", AsName, METRIC_INFO, UNIT_ONE, VALUE_NONE, line.powerState, "Link power state: L0, L2 or L3.")
     FIGURE("showtime", AsFlag, METRIC_GAUGE, UNIT_ONE, VALUE_NONE, line.showtime, "1 in showtime, else 0.")
     FIGURE("mode", AsName, METRIC_INFO, UNIT_ONE, VALUE_NONE, line.mode, "ADSL mode of the line.")
@@ -149,18 +155,19 @@ constexpr ExportField kExportFields[] = {
     FIGURE("line_status", AsText, METRIC_INFO, UNIT_ONE, VALUE_NONE, line.lineStatus, "Line status text of the driver.")
     LINE_DETAIL_ROWS(LINE_PAIR_FIGURE, LINE_SINGLE_FIGURE, NO_LINE_FIGURE_AGAIN, NO_LINE_FIGURE_TITLE)
 
-    REPORT("history", REPORT_PERIODS, JSON_OBJECT, history)
+    REPORT("history", REPORT_PERIODS, JSON_OBJECT, history, "From the error history of kelvorn info --stats.")
     ERR_DAY_PERIODS(DAY_PERIOD_FIGURE)
     DATA("intervals", AsBlocks, history.intervals)
 
-    REPORT("delt_status", REPORT_EACH, JSON_ALONE, deltStatus)
+    REPORT("delt_status", REPORT_EACH, JSON_ALONE, deltStatus, "From the line test state of kelvorn delt --status.")
     FIGURE("state", AsName, METRIC_INFO, UNIT_ONE, VALUE_NONE, deltStatus.state,
            "Line test state: running, completed or not_started.")
 
-    REPORT("delt", REPORT_EACH, JSON_OBJECT, delt)
+    REPORT("delt", REPORT_EACH, JSON_OBJECT, delt, "From the line test results of kelvorn delt --show.")
     DELT_DATA_SETS(DELT_SUMMARY_FIGURE, DELT_TONES_FIGURE)
 
-    TEXTS_REPORT("versions", versions, "Version texts of platform, firmware and driver.")
+    TEXTS_REPORT("versions", versions,
+                 "Version texts of platform, firmware and driver, from kelvorn version, fwversion and driverversion.")
     DATA("platform", AsText, versions.platform)
     DATA("firmware", AsText, versions.firmware)
     DATA("driver", AsText, versions.driver)

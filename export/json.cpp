@@ -187,7 +187,7 @@ void WriteJson(const ExportDocument& doc, FILE* out)
     fprintf(out, "{\n  \"schema\": %d", kSchemaVersion);
     for (int report = 0; report < kExportFieldCount; report = ReportEnd(report)) {
         const ExportField& field = kExportFields[report];
-        if (!*field.value(doc).flag)
+        if (!*field.value(doc).flag || field.json == JSON_NONE)
             continue;
         fprintf(out, ",\n  \"%s\": ", field.name);
         bool object = field.json == JSON_OBJECT;

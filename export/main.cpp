@@ -1,7 +1,8 @@
 // kelvorn-export: reads what kelvorn printed, on standard input or from
 // running kelvorn itself, and writes its figures as data on standard output
 // or to a file it replaces whole. Nothing is written unless all of the
-// input was understood and kelvorn, when it ran, succeeded.
+// input was understood and kelvorn, when it ran, succeeded; but metrics say
+// that kelvorn failed, so that its old figures do not stand for the line.
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,18 +19,24 @@
 // Far more than every report of a long chained command line.
 static const size_t kMaxInput = 1024 * 1024;
 
-// A document that did not reach its reader is a failure.
+// A document that did not reach its reader is a failure; a run that failed
+// already keeps its status.
 static int End(int status)
 {
     if (fflush(stdout) == 0 && !ferror(stdout))
         return status;
     fputs("kelvorn-export: cannot write standard output\n", stderr);
+    if (status != EXPORT_OK)
+        return status;
     return EXPORT_SYSTEM_ERROR;
 }
 
 // All of the input, so that nothing is written before all of it has been
 // understood; one byte more than the limit shows that it is too large.
-static int ReadInput(const ExportOptions& options, char* input, size_t* size, ExportError* error)
+// `kelvornFailed` tells a kelvorn that failed or could not be run from the
+// other failures.
+static int ReadInput(const ExportOptions& options, char* input, size_t* size, bool* kelvornFailed,
+                     ExportError* error)
 {
     if (options.lineTest) {
         int status = RunLineTest(options.waitSeconds, input, kMaxInput + 1, size, error);
@@ -37,6 +44,7 @@ static int ReadInput(const ExportOptions& options, char* input, size_t* size, Ex
             return status;
     } else if (options.kelvornArgs != nullptr) {
         int status = RunKelvorn(options.kelvornArgs, input, kMaxInput + 1, size, error);
+        *kelvornFailed = status != EXPORT_OK;
         if (status != EXPORT_OK)
             return status;
     } else {
@@ -54,20 +62,40 @@ static int ReadInput(const ExportOptions& options, char* input, size_t* size, Ex
     return EXPORT_OK;
 }
 
+// The document of the input read, or (with a null `input`) of a kelvorn run
+// that failed.
+static int ExportTo(const ExportOptions& options, const char* input, size_t size, FILE* out, ExportError* error)
+{
+    if (input == nullptr)
+        return ExportFailedRun(options.format, out, error);
+    if (options.kelvornArgs != nullptr)
+        return ExportKelvornOutput(input, size, options.format, out, error);
+    return ExportText(input, size, options.format, out, error);
+}
+
 static int WriteDocument(const ExportOptions& options, const char* input, size_t size, ExportError* error)
 {
     if (options.output == nullptr)
-        return ExportText(input, size, options.format, stdout, error);
+        return ExportTo(options, input, size, stdout, error);
     OutputFile file;
     int status = OpenOutputFile(options.output, &file, error);
     if (status != EXPORT_OK)
         return status;
-    status = ExportText(input, size, options.format, file.stream, error);
+    status = ExportTo(options, input, size, file.stream, error);
     if (status != EXPORT_OK) {
         DiscardOutputFile(&file);
         return status;
     }
     return CommitOutputFile(&file, error);
+}
+
+// The message of a failure, with its line where it has one.
+static void Complain(int status, const ExportError& error)
+{
+    if (status != EXPORT_OK && error.line > 0)
+        fprintf(stderr, "kelvorn-export: line %d: %s\n", error.line, error.message);
+    else if (status != EXPORT_OK)
+        fprintf(stderr, "kelvorn-export: %s\n", error.message);
 }
 
 int main(int argc, char** argv)
@@ -89,17 +117,21 @@ int main(int argc, char** argv)
     ExportError error = {0, ""};
     int status = EXPORT_SYSTEM_ERROR;
     size_t size = 0;
+    bool kelvornFailed = false;
     char* input = static_cast<char*>(malloc(kMaxInput + 1));
     if (input == nullptr)
         snprintf(error.message, sizeof error.message, "out of memory");
     else
-        status = ReadInput(options, input, &size, &error);
+        status = ReadInput(options, input, &size, &kelvornFailed, &error);
     if (status == EXPORT_OK)
         status = WriteDocument(options, input, size, &error);
     free(input);
-    if (status != EXPORT_OK && error.line > 0)
-        fprintf(stderr, "kelvorn-export: line %d: %s\n", error.line, error.message);
-    else if (status != EXPORT_OK)
-        fprintf(stderr, "kelvorn-export: %s\n", error.message);
+    Complain(status, error);
+    // kelvorn's failure is the status; a document that cannot say so is
+    // one more message.
+    if (kelvornFailed && kExportFormats[options.format].writesFailedRun) {
+        ExportError writeError = {0, ""};
+        Complain(WriteDocument(options, nullptr, 0, &writeError), writeError);
+    }
     return End(status);
 }

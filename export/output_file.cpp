@@ -2,6 +2,11 @@
 // whatever is there at scrape time, so the document is written beside the
 // file and renamed over it: readers see the old file or the new, never half
 // of one, and a failure leaves the old one.
+//
+// Only a regular file is replaced: a rename goes over whatever has the name,
+// and a symbolic link, a device node or a FIFO in FILE's place is someone's
+// mistake or an attack, never the place for the metrics.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,11 +34,52 @@ static int Fail(OutputFile* file, int failure, ExportError* error)
     return EXPORT_SYSTEM_ERROR;
 }
 
+// What stands in FILE's place when it is not a regular file.
+struct NotARegularFile {
+    mode_t type;
+    const char* what;
+};
+
+static const NotARegularFile kNotRegularFiles[] = {
+    {S_IFLNK, "a symbolic link"}, {S_IFCHR, "a character device"}, {S_IFBLK, "a block device"},
+    {S_IFIFO, "a FIFO"},          {S_IFSOCK, "a socket"},
+};
+
+// EXPORT_OK when nothing or a regular file has the name; else the temporary
+// file, if any, is removed and the message says what is there.
+static int CheckReplaceable(OutputFile* file, ExportError* error)
+{
+    struct stat info;
+    if (lstat(file->path, &info) != 0) {
+        if (errno == ENOENT)
+            return EXPORT_OK;
+        return Fail(file, errno, error);
+    }
+    mode_t type = info.st_mode & S_IFMT;
+    if (type == S_IFREG)
+        return EXPORT_OK;
+    // A folder fails as the rename over it would.
+    if (type == S_IFDIR)
+        return Fail(file, EISDIR, error);
+    const char* what = "an unknown kind of file";
+    for (const NotARegularFile& row : kNotRegularFiles) {
+        if (row.type == type)
+            what = row.what;
+    }
+    DiscardOutputFile(file);
+    snprintf(error->message, sizeof error->message, "cannot write %s: it is %s, not a regular file", file->path,
+             what);
+    return EXPORT_SYSTEM_ERROR;
+}
+
 int OpenOutputFile(const char* path, OutputFile* file, ExportError* error)
 {
     file->path = path;
     file->stream = nullptr;
     file->temporary[0] = '\0';
+    int status = CheckReplaceable(file, error);
+    if (status != EXPORT_OK)
+        return status;
     // "DIR/.NAME.XXXXXX" for "DIR/NAME": in the same folder, so that the
     // rename stays within one file system, and matching no "*.prom".
     const char* name = strrchr(path, '/');
@@ -47,7 +93,9 @@ int OpenOutputFile(const char* path, OutputFile* file, ExportError* error)
         file->temporary[0] = '\0';
         return Fail(file, ENAMETOOLONG, error);
     }
-    int fd = mkstemp(file->temporary);
+    // Created here and now (O_CREAT|O_EXCL, which follows no link), under a
+    // name nobody could have placed there before.
+    int fd = mkostemp(file->temporary, O_CLOEXEC);
     if (fd < 0) {
         int failure = errno;
         file->temporary[0] = '\0';
@@ -78,9 +126,14 @@ int CommitOutputFile(OutputFile* file, ExportError* error)
     if (fclose(file->stream) != 0 && failure == 0)
         failure = errno;
     file->stream = nullptr;
-    if (failure == 0 && rename(file->temporary, file->path) != 0)
-        failure = errno;
     if (failure != 0)
         return Fail(file, failure, error);
+    // Again right before the rename: what was checked at the open may have
+    // been replaced while the document was written.
+    int status = CheckReplaceable(file, error);
+    if (status != EXPORT_OK)
+        return status;
+    if (rename(file->temporary, file->path) != 0)
+        return Fail(file, errno, error);
     return EXPORT_OK;
 }

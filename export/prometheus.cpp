@@ -37,6 +37,7 @@ struct Writer {
     FILE* out;
     const ExportDocument* doc;
     const char* report;  // the name of the report being written
+    const char* source;  // what the HELP lines of its figures end with
 };
 
 // A family: its name, and the factor from kelvorn's unit to the base unit.
@@ -46,9 +47,10 @@ struct Family {
 };
 
 // Names the family of `figure` in `unit` (null for the report's own), of
-// kind `metric`, and writes its HELP and TYPE lines.
+// kind `metric`, and writes its HELP line, `help` and then `source` (the
+// report it comes from, unless it is empty), and its TYPE line.
 void StartFamily(const Writer& w, const char* figure, Unit unit, MetricType metric, const char* help,
-                 Family* family)
+                 const char* source, Family* family)
 {
     const UnitRow& row = kUnits[unit];
     const FamilyKind& kind = kFamilyKinds[metric];
@@ -65,7 +67,10 @@ void StartFamily(const Writer& w, const char* figure, Unit unit, MetricType metr
         snprintf(family->name, sizeof family->name, "kelvorn_%s_%.*s%s%s", w.report, length, figure,
                  row.metricSuffix, kind.suffix);
     }
-    fprintf(w.out, "# HELP %s %s\n# TYPE %s %s\n", family->name, help, family->name, kind.type);
+    fprintf(w.out, "# HELP %s %s", family->name, help);
+    if (source[0] != '\0')
+        fprintf(w.out, " %s", source);
+    fprintf(w.out, "\n# TYPE %s %s\n", family->name, kind.type);
 }
 
 // One sample of a family, with one label or none: the count the driver
@@ -131,7 +136,7 @@ void WriteTexts(const Writer& w, int report)
     if (!any)
         return;
     Family family;
-    StartFamily(w, nullptr, UNIT_ONE, METRIC_INFO, kExportFields[report].help, &family);
+    StartFamily(w, nullptr, UNIT_ONE, METRIC_INFO, kExportFields[report].help, "", &family);
     fprintf(w.out, "%s{", family.name);
     const char* separator = "";
     for (int i = report + 1; i < end; ++i) {
@@ -153,7 +158,7 @@ void WriteHistory(const Writer& w, int report)
     for (int at = 0; at < 1 + kErrorCounters; ++at) {
         const BlockFigure& figure = kBlockFigures[at];
         Family family;
-        StartFamily(w, figure.name, figure.unit, METRIC_GAUGE, figure.help, &family);
+        StartFamily(w, figure.name, figure.unit, METRIC_GAUGE, figure.help, w.source, &family);
         for (int i = report + 1; i < end; ++i) {
             FieldValue value = kExportFields[i].value(*w.doc);
             if (value.kind == KIND_BLOCK) {
@@ -185,14 +190,14 @@ bool HasFigure(const FieldValue& value)
     }
 }
 
-// A figure's family and samples. A name or a driver's text is the label of
-// an info sample of 1.
-void WriteFigure(const Writer& w, const ExportField& field, const FieldValue& value)
+// A figure's family, named after `figure` (null for the report's own), and
+// its samples. A name or a driver's text is the label of an info sample of 1.
+void WriteFigure(const Writer& w, const char* figure, const ExportField& field, const FieldValue& value)
 {
     if (!HasFigure(value))
         return;
     Family family;
-    StartFamily(w, field.name, field.unit, field.metric, field.help, &family);
+    StartFamily(w, figure, field.unit, field.metric, field.help, w.source, &family);
     if (field.metric == METRIC_INFO) {
         TextSpan text;
         if (value.kind == KIND_NAME)
@@ -219,24 +224,34 @@ void WriteEach(const Writer& w, int report)
     for (int i = report + 1; i < end; ++i) {
         const ExportField& field = kExportFields[i];
         if (field.metric != METRIC_NONE)
-            WriteFigure(w, field, field.value(*w.doc));
+            WriteFigure(w, field.name, field, field.value(*w.doc));
     }
+}
+
+// The report at row `report` whose one figure is the report's own family.
+void WriteAlone(const Writer& w, int report)
+{
+    const ExportField& field = kExportFields[report + 1];
+    WriteFigure(w, nullptr, field, field.value(*w.doc));
 }
 
 }  // namespace
 
 void WritePrometheus(const ExportDocument& doc, FILE* out)
 {
-    Writer w = {out, &doc, nullptr};
+    Writer w = {out, &doc, nullptr, nullptr};
     for (int report = 0; report < kExportFieldCount; report = ReportEnd(report)) {
         const ExportField& field = kExportFields[report];
         if (!*field.value(doc).flag)
             continue;
         w.report = field.name;
+        w.source = field.help;
         if (field.metric == REPORT_TEXTS)
             WriteTexts(w, report);
         else if (field.metric == REPORT_PERIODS)
             WriteHistory(w, report);
+        else if (field.metric == REPORT_ALONE)
+            WriteAlone(w, report);
         else
             WriteEach(w, report);
     }

@@ -39,9 +39,12 @@ struct OutputFile {
     FILE* stream;
 };
 
-// Creates the temporary file, mode 0644. EXPORT_OK or EXPORT_SYSTEM_ERROR.
+// Creates the temporary file, mode 0644, under a name of its own. EXPORT_OK,
+// or EXPORT_SYSTEM_ERROR when it cannot be made or something other than a
+// regular file has the name (a folder, a link, a device, a FIFO, a socket).
 int OpenOutputFile(const char* path, OutputFile* file, ExportError* error);
-// Flushes the temporary file to the disk and renames it over the file; on a
+// Flushes the temporary file to the disk and renames it over the file,
+// having checked again that the name holds nothing but a regular file; on a
 // failure it is removed and the file stays as it was.
 int CommitOutputFile(OutputFile* file, ExportError* error);
 // Removes the temporary file; the file stays as it was.

@@ -495,3 +495,12 @@ std::string Latin1ToUtf8(const std::string& text)
     }
     return utf8;
 }
+
+std::string KelvornUpMetrics(int up)
+{
+    return "# HELP kelvorn_up 1 when kelvorn succeeded, 0 when it failed and the line's figures are left out. "
+           "Written only when kelvorn-export runs kelvorn itself (after --).\n"
+           "# TYPE kelvorn_up gauge\n"
+           "kelvorn_up " +
+           std::to_string(up) + "\n";
+}

@@ -19,6 +19,10 @@ bool ExpectedDocument(const std::string& scenario, const std::vector<std::string
 // scenario sets none) are taken from `actual`.
 void TakeUnknownFigures(const std::string& scenario, const nlohmann::json& actual, nlohmann::json* expected);
 
+// The family that opens a Prometheus document of kelvorn-export when it ran
+// kelvorn itself: kelvorn_up, 1 when kelvorn succeeded and 0 when it failed.
+std::string KelvornUpMetrics(int up);
+
 // Where the model reads a figure of the line detail record (GET_LINE_INFO):
 // its downstream and upstream offsets, up -1 for a figure alone, and
 // whether it is a 16-bit field. False for a name it does not read.

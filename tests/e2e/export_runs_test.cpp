@@ -1,14 +1,7 @@
 // kelvorn-export for monitoring: its command line, kelvorn run by it after
 // "--" (whose failure must never be written as a good document), the file
 // that --output replaces whole, and a real node exporter reading that file.
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,15 +10,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "export_model.h"
 #include "harness.h"
-
-extern char** environ;
+#include "local_server.h"
 
 namespace {
 
@@ -39,7 +30,8 @@ const char kHelp[] =
 
 const char kRunningJson[] = "{\n  \"schema\": 3,\n  \"delt_status\": \"running\"\n}\n";
 const char kRunningMetrics[] =
-    "# HELP kelvorn_delt_status_state_info Line test state: running, completed or not_started.\n"
+    "# HELP kelvorn_delt_status_state_info Line test state: running, completed or not_started. From the line test "
+    "state of kelvorn delt --status.\n"
     "# TYPE kelvorn_delt_status_state_info gauge\n"
     "kelvorn_delt_status_state_info{state=\"running\"} 1\n";
 
@@ -113,15 +105,20 @@ TEST(ExportRunsKelvorn, SameDocumentAsThePipe)
                 SCOPED_TRACE(std::string(name) + " " + format + ": " + Describe(words));
                 ToolRun piped = RunExport(direct.out, {"--format", format});
                 ASSERT_EQ(piped.status, 0) << piped.err;
+                // Only the metrics say that kelvorn ran and succeeded.
+                std::string document = piped.out;
+                if (std::string(format) == "prometheus")
+                    document = KelvornUpMetrics(1) + piped.out;
                 ExpectRun(RunExportOfKelvorn(scenario, Joined({"--format", format}, words)),
-                          {piped.out, "", 0, direct.requests});
+                          {document, "", 0, direct.requests});
             }
         }
     }
 }
 
-// kelvorn's failures: nothing on standard output, what kelvorn printed on
-// standard error followed by kelvorn-export's own line, status 4.
+// kelvorn's failures: no figures on standard output (the metrics only say
+// kelvorn_up 0), what kelvorn printed on standard error followed by
+// kelvorn-export's own line, status 4.
 TEST(ExportRunsKelvorn, KelvornFailuresWriteNothing)
 {
     const std::string showtime = Scenario("showtime-fast.scenario");
@@ -153,26 +150,10 @@ TEST(ExportRunsKelvorn, KelvornFailuresWriteNothing)
             EXPECT_EQ(direct.out, c.kelvornSays);
         std::string err = direct.err + direct.out + "kelvorn-export: kelvorn ended with status " +
                           std::to_string(c.kelvornStatus) + "\n";
-        for (const char* format : {"json", "prometheus"})
-            ExpectRun(RunExportOfKelvorn(c.scenario, Joined({"--format", format}, c.words)),
-                      {"", err, 4, direct.requests});
+        ExpectRun(RunExportOfKelvorn(c.scenario, Joined({"--format", "json"}, c.words)), {"", err, 4, direct.requests});
+        ExpectRun(RunExportOfKelvorn(c.scenario, Joined({"--format", "prometheus"}, c.words)),
+                  {KelvornUpMetrics(0), err, 4, direct.requests});
     }
-}
-
-std::string WriteScript(const std::string& folder, const std::string& name, const std::string& text)
-{
-    std::string path = folder + "/" + name;
-    std::ofstream(path) << text;
-    chmod(path.c_str(), 0755);
-    return path;
-}
-
-std::string RealPath(const std::string& path)
-{
-    char real[PATH_MAX];
-    if (realpath(path.c_str(), real) == nullptr)
-        return path;
-    return real;
 }
 
 TEST(ExportRunsKelvorn, KelvornEndedByASignal)
@@ -288,10 +269,12 @@ TEST(ExportOutput, FailuresLeaveTheOldFile)
          "kelvorn-export: expected per-tone values of kelvorn delt --show to draw (a test not started or still "
          "running has none)\n",
          2},
-        {"device missing", "open fail ENOENT\n", {"info", "--stats"}, "", {"--format", "prometheus"}, -1,
+        // Metrics of a failed run replace the file with kelvorn_up 0
+        // (tests/e2e/export_kelvorn_up_test.cpp); JSON leaves it.
+        {"device missing", "open fail ENOENT\n", {"info", "--stats"}, "", {"--format", "json"}, -1,
          "ERROR: failed to open /dev/adsl0, errno=2\nkelvorn-export: kelvorn ended with status 1\n", 4},
         {"history request failed", stats + "fail GET_ERR_HISTORY EIO\n", {"info", "--stats"}, "",
-         {"--format", "prometheus"}, -1, "", 4},
+         {"--format", "json"}, -1, "", 4},
         // The metrics are some 11 KB: the disk fills up half-way.
         {"write error", stats, {"info", "--stats"}, "", {"--format", "prometheus"}, 4000, ": File too large\n", 1},
     };
@@ -575,131 +558,6 @@ TEST(ExactCounters, EveryCounterOfTheLineAndTheHistory)
     }
 }
 
-// node_exporter on a free loopback port, reading the text files of one
-// folder; stopped when the test ends, however it ends.
-class NodeExporter {
-public:
-    ~NodeExporter()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    // Starts it and waits until it listens; a port that another process
-    // took in between gets another try.
-    bool Start(const std::string& textfileFolder, const std::string& log)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            port_ = FreePort();
-            if (port_ > 0 && Spawn(textfileFolder, log) && WaitUntilListening())
-                return true;
-        }
-        return false;
-    }
-
-    // GET /metrics; the body of the answer.
-    std::string Scrape() const
-    {
-        int fd = Connect();
-        if (fd < 0)
-            return "";
-        std::string request = "GET /metrics HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
-        std::string answer;
-        if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
-            char buffer[65536];
-            ssize_t got = read(fd, buffer, sizeof buffer);
-            while (got > 0) {
-                answer.append(buffer, got);
-                got = read(fd, buffer, sizeof buffer);
-            }
-        }
-        close(fd);
-        size_t body = answer.find("\r\n\r\n");
-        if (answer.compare(0, 12, "HTTP/1.0 200") != 0 || body == std::string::npos)
-            return "";
-        return answer.substr(body + 4);
-    }
-
-private:
-    static sockaddr_in Loopback(int port)
-    {
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-
-    // A port the system had free a moment ago.
-    static int FreePort()
-    {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = Loopback(0);
-        socklen_t size = sizeof address;
-        int port = -1;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            port = ntohs(address.sin_port);
-        close(fd);
-        return port;
-    }
-
-    bool Spawn(const std::string& textfileFolder, const std::string& log)
-    {
-        std::vector<std::string> args = {"prometheus-node-exporter",
-                                         "--web.listen-address=127.0.0.1:" + std::to_string(port_),
-                                         "--collector.disable-defaults", "--collector.textfile",
-                                         "--collector.textfile.directory=" + textfileFolder};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            pid_ = -1;
-        return spawned == 0;
-    }
-
-    // At most ten seconds, for a loaded machine; false when it ended.
-    bool WaitUntilListening()
-    {
-        for (int tries = 0; tries < 200; ++tries) {
-            int fd = Connect();
-            if (fd >= 0) {
-                close(fd);
-                return true;
-            }
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                return false;
-            }
-            usleep(50000);
-        }
-        return false;
-    }
-
-    int Connect() const
-    {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = Loopback(port_);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-            return fd;
-        close(fd);
-        return -1;
-    }
-
-    pid_t pid_ = -1;
-    int port_ = -1;
-};
-
 // Bytes as the u8 field lines of a scenario.
 std::string Bytes(int offset, const std::string& bytes)
 {
@@ -826,10 +684,10 @@ TEST(ExportTexts, ControlBytesReadBackByPromtoolAndNodeExporter)
                                      Joined({"--format", "prometheus", "--output", folder + "/adsl.prom"}, kTextsLine));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(system(("promtool check metrics < " + folder + "/adsl.prom").c_str()), 0);
-    NodeExporter exporter;
+    LocalServer exporter;
     std::string log = folder + ".log";
-    ASSERT_TRUE(exporter.Start(folder, log)) << ReadFile(log);
-    std::map<std::string, double> scraped = Samples(exporter.Scrape());
+    ASSERT_TRUE(StartNodeExporter(&exporter, folder, log)) << ReadFile(log);
+    std::map<std::string, double> scraped = Samples(exporter.Get("/metrics"));
     ASSERT_EQ(scraped.count("node_textfile_scrape_error"), 1u) << ReadFile(log);
     EXPECT_EQ(scraped["node_textfile_scrape_error"], 0);
     std::map<std::string, std::map<std::string, std::string>> found;
@@ -852,10 +710,10 @@ TEST(NodeExporter, ReadsTheFileWithExactCounters)
     ToolRun run = RunExportOfKelvorn(CounterScenario(MIXED),
                                      {"--format", "prometheus", "--output", file, "--", "info", "--stats"});
     ASSERT_EQ(run.status, 0) << run.err;
-    NodeExporter exporter;
+    LocalServer exporter;
     std::string log = folder + ".log";
-    ASSERT_TRUE(exporter.Start(folder, log)) << ReadFile(log);
-    std::map<std::string, double> scraped = Samples(exporter.Scrape());
+    ASSERT_TRUE(StartNodeExporter(&exporter, folder, log)) << ReadFile(log);
+    std::map<std::string, double> scraped = Samples(exporter.Get("/metrics"));
     ASSERT_EQ(scraped.count("node_textfile_scrape_error"), 1u) << ReadFile(log);
     EXPECT_EQ(scraped["node_textfile_scrape_error"], 0);
     // Staleness shows in the file's time.

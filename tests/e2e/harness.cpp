@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -472,6 +473,22 @@ ToolRun RunExportOfKelvorn(const std::string& scenario, const std::vector<std::s
     if (options.program.empty())
         options.program = ExportBesideKelvorn();
     return RunTool(args, options);
+}
+
+std::string WriteScript(const std::string& folder, const std::string& name, const std::string& text)
+{
+    std::string path = folder + "/" + name;
+    std::ofstream(path) << text;
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+std::string RealPath(const std::string& path)
+{
+    char real[PATH_MAX];
+    if (realpath(path.c_str(), real) == nullptr)
+        return path;
+    return real;
 }
 
 std::string NewTempFolder(const std::string& name)

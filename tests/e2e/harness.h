@@ -81,6 +81,10 @@ void PlaceKelvorn(const std::string& folder);
 std::string ExportBesideKelvorn();
 // A new empty folder in the run's temporary folder.
 std::string NewTempFolder(const std::string& name);
+// Writes an executable `name` into `folder` holding `text`; its path.
+std::string WriteScript(const std::string& folder, const std::string& name, const std::string& text);
+// `path` with its links resolved, or as it is when it cannot be.
+std::string RealPath(const std::string& path);
 // Copies the build's kelvorn-export into `folder`; returns the copy's path.
 std::string CopyExport(const std::string& folder);
 

@@ -16,17 +16,21 @@ TEST(Prometheus, StateSummaryAndStatus)
     Exported exported = Export(ShowtimeSummary(1021, 17648) + "DELT: Completed.\n", FORMAT_PROMETHEUS);
     ASSERT_EQ(exported.status, EXPORT_OK);
     EXPECT_EQ(exported.out,
-              "# HELP kelvorn_state_status_info Line state: showtime, idle or handshake.\n"
+              "# HELP kelvorn_state_status_info Line state: showtime, idle or handshake. From the state summary of "
+              "kelvorn info.\n"
               "# TYPE kelvorn_state_status_info gauge\n"
               "kelvorn_state_status_info{status=\"showtime\"} 1\n"
-              "# HELP kelvorn_state_channel_info Data channel: fast or interleaved.\n"
+              "# HELP kelvorn_state_channel_info Data channel: fast or interleaved. From the state summary of kelvorn "
+              "info.\n"
               "# TYPE kelvorn_state_channel_info gauge\n"
               "kelvorn_state_channel_info{channel=\"fast\"} 1\n"
-              "# HELP kelvorn_state_rate_bytes_per_second Net data rate in bytes per second.\n"
+              "# HELP kelvorn_state_rate_bytes_per_second Net data rate in bytes per second. From the state summary of "
+              "kelvorn info.\n"
               "# TYPE kelvorn_state_rate_bytes_per_second gauge\n"
               "kelvorn_state_rate_bytes_per_second{direction=\"down\"} 2206000\n"
               "kelvorn_state_rate_bytes_per_second{direction=\"up\"} 127625\n"
-              "# HELP kelvorn_delt_status_state_info Line test state: running, completed or not_started.\n"
+              "# HELP kelvorn_delt_status_state_info Line test state: running, completed or not_started. From the line "
+              "test state of kelvorn delt --status.\n"
               "# TYPE kelvorn_delt_status_state_info gauge\n"
               "kelvorn_delt_status_state_info{state=\"completed\"} 1\n");
 }
