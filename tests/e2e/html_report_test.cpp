@@ -4,8 +4,8 @@
 // screenshot of each and prints the page; the page must load with no
 // console message and no request beyond itself, and each of its parts must
 // be in the rendered page. Every page is valid HTML by a validator. The
-// screenshots and PDFs stay in the build's html-report folder to be looked
-// at.
+// screenshots and PDFs stay in the build's html-report folder, a folder for
+// each suite, to be looked at.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,12 +77,20 @@ void PrintTo(const ReportPage& page, std::ostream* out)
 
 const char* const kAllSections[] = {"findings", "state", "line", "history", "delt", "versions"};
 
-// Where the pages, screenshots and PDFs go: the build's own folder.
+// Where the pages, screenshots and PDFs go: the build's own folder, a folder
+// a suite, since the suites of one build (its own, memcheck's shards) run
+// side by side and each writes every page.
 std::string ReportFolder()
 {
     std::string bin = getenv("KELVORN_EXPORT_BIN");
     std::string folder = bin.substr(0, bin.rfind('/')) + "/html-report";
     mkdir(folder.c_str(), 0755);
+    const char* target = getenv("KELVORN_TARGET");
+    if (target != nullptr && *target != '\0') {
+        folder += "/";
+        folder += target;
+        mkdir(folder.c_str(), 0755);
+    }
     return folder;
 }
 
