@@ -262,14 +262,14 @@ void WriteHistory(FILE* out, const ErrorHistory& history)
     fputs("</section>\n", out);
 }
 
-void WriteDelt(FILE* out, const ExportDocument& doc)
+void WriteDelt(FILE* out, const ExportDocument& doc, const LineDiagnosis& diagnosis)
 {
     fputs("<section id=\"delt\">\n<h2>Line test (DELT)</h2>\n", out);
     if (doc.deltStatus.present)
         fprintf(out, "<p>Test state: %s.</p>\n", doc.deltStatus.state);
     if (HasToneSets(doc)) {
         fputs("<figure>\n", out);
-        WriteDeltPicture(doc, false, out);
+        WriteDeltPicture(doc, diagnosis, false, out);
         fputs("</figure>\n", out);
     } else if (doc.delt.present) {
         fputs("<p>No per-tone values: a test not started or still running has none.</p>\n", out);
@@ -317,7 +317,7 @@ void WriteHtml(const ExportDocument& doc, FILE* out)
     if (doc.history.present)
         WriteHistory(out, doc.history);
     if (doc.deltStatus.present || doc.delt.present)
-        WriteDelt(out, doc);
+        WriteDelt(out, doc, diagnosis);
     if (doc.versions.present)
         WriteVersions(out, doc.versions);
     fputs("</main>\n</body>\n</html>\n", out);

@@ -280,10 +280,12 @@ const char kPictureRules[] =
 void WriteSvg(const ExportDocument& doc, FILE* out)
 {
     fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", out);
-    WriteDeltPicture(doc, true, out);
+    LineDiagnosis diagnosis;
+    DiagnoseLine(doc.delt, &diagnosis);
+    WriteDeltPicture(doc, diagnosis, true, out);
 }
 
-void WriteDeltPicture(const ExportDocument& doc, bool standalone, FILE* out)
+void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis, bool standalone, FILE* out)
 {
     const DeltResults& delt = doc.delt;
     int panels = 0;
@@ -291,8 +293,6 @@ void WriteDeltPicture(const ExportDocument& doc, bool standalone, FILE* out)
         if (set.present)
             ++panels;
     }
-    LineDiagnosis diagnosis;
-    DiagnoseLine(delt, &diagnosis);
     // A page says the findings before the picture.
     int header = kHeaderHeight;
     if (standalone)

@@ -23,8 +23,10 @@ void WriteHtml(const ExportDocument& doc, FILE* out);
 // periods, which stand inside a page. Both take their text and line styles
 // from kPictureRules: a standalone picture carries them, a page holds them
 // once for all its pictures. A standalone DELT picture also says the line
-// verdict's findings under its header, which a page says before it.
-void WriteDeltPicture(const ExportDocument& doc, bool standalone, FILE* out);
+// verdict's findings under its header, which a page says before it. The
+// verdict is the one its caller worked out from the document's DELT dump.
+struct LineDiagnosis;
+void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis, bool standalone, FILE* out);
 void WriteHistoryPicture(const ErrorHistory& history, FILE* out);
 extern const char kPictureRules[];
 
