@@ -6,7 +6,7 @@
 #ifndef KELVORN_EXPORT_COMMAND_LINE_H
 #define KELVORN_EXPORT_COMMAND_LINE_H
 
-#include "export/export.h"
+#include "export/pipeline.h"
 
 struct ExportOptions {
     ExportFormat format;

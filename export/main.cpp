@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "export/command_line.h"
-#include "export/export.h"
-#include "export/line_test.h"
-#include "export/streams.h"
-#include "export/writers.h"
+#include "export/pipeline.h"
+#include "export/run/line_test_run.h"
+#include "export/run/streams.h"
+#include "export/write/writers.h"
 
 // Far more than every report of a long chained command line.
 static const size_t kMaxInput = 1024 * 1024;

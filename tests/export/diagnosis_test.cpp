@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "export/cable_model.h"
+#include "export/verdict/cable_model.h"
 #include "export_support.h"
 #include "svg_reader.h"
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "export/export.h"
+#include "export/pipeline.h"
 
 struct Exported {
     int status;

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "export/document.h"
+#include "export/model/document.h"
 #include "export_support.h"
 
 namespace {

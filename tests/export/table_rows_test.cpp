@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "export/writers.h"
+#include "export/write/writers.h"
 #include "export_support.h"
 #include "svg_reader.h"
 

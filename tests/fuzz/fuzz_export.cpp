@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "export/command_line.h"
-#include "export/export.h"
-#include "export/streams.h"
+#include "export/pipeline.h"
+#include "export/run/streams.h"
 
 static void FuzzCommandLine(const uint8_t* data, size_t size)
 {

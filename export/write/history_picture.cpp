@@ -1,0 +1,170 @@
+// The error history as a picture: a bar per 15-minute period the driver
+// holds, on a time axis of the last 24 hours with now at the right, one
+// panel for the errored seconds and one for the CRC errors. The periods lie
+// where they were: the current one is as long as it has run so far, each
+// earlier one a whole 15 minutes before it.
+#include "export/write/writers.h"
+
+namespace {
+
+const int kWidth = 860;
+const int kPanelHeight = 230;
+const int kLeft = 72;
+const int kPlotTop = 34;  // below the panel's top: its title
+const int kPlotHeight = 150;
+// Below the plot: the hour labels, then the axis's unit. Room enough for the
+// larger labels a page gives the picture on a phone.
+const int kHourLabelsBelow = 20;
+const int kUnitBelow = 40;
+const int kPlotWidth = 768;
+const int kSpanSeconds = 24 * 3600;
+const int kQuarterSeconds = 15 * 60;
+const int kHourTick = 3;
+
+// The figures of a period by their place in kBlockFigures: its length,
+// then the counters in the order kelvorn prints them.
+#define BLOCK_FIGURE_INDEX(format, offset, type, name) BLOCK_FIGURE_##name,
+
+enum BlockFigureIndex { BLOCK_FIGURE_elapsed_seconds, ERR_COUNTERS(BLOCK_FIGURE_INDEX) kBlockFigureCount };
+
+static_assert(kBlockFigureCount == 1 + kErrorCounters, "a place for each figure of a period");
+
+// The counter a panel draws, and what the panel says it is.
+struct HistoryPanel {
+    const char* id;
+    BlockFigureIndex figure;
+    const char* title;
+    const char* unit;  // of one bar, for its tooltip
+    const char* colour;
+    double mostPerPeriod;  // no period can hold more; 0 for no such bound
+};
+
+// The length of a period in seconds, from its first figure.
+long PeriodSeconds(const ErrorBlock& block)
+{
+    return static_cast<long>(FigureValue(block.figures[BLOCK_FIGURE_elapsed_seconds]));
+}
+
+// A counter of a period as the count the driver meant, with its digits.
+double CountOf(const ErrorBlock& block, BlockFigureIndex figure, TextSpan* count, char (&digits)[kExactDigits])
+{
+    *count = ExactFigure(block.figures[figure], kBlockFigures[figure].type, digits);
+    return static_cast<double>(FigureValue(*count));
+}
+
+// The smallest of 5, 10, 20, 50, 100, 200, 500 ... that is at least `value`,
+// so that the five steps of the axis are whole numbers; no more than `most`
+// where a period can hold no more.
+double AxisTop(double value, double most)
+{
+    const double kSteps[] = {5, 10, 20};  // times a power of ten
+    double top = kSteps[0];
+    for (double decade = 1; top < value; decade *= 10) {
+        for (double step : kSteps) {
+            top = step * decade;
+            if (top >= value)
+                break;
+        }
+    }
+    if (most > 0 && top > most)
+        return most;
+    return top;
+}
+
+double TimeX(long secondsBeforeNow)
+{
+    return kLeft + kPlotWidth - static_cast<double>(secondsBeforeNow) * kPlotWidth / kSpanSeconds;
+}
+
+void WriteAxes(FILE* out, double top, int plotTop)
+{
+    int bottom = plotTop + kPlotHeight;
+    fputs("<g class=\"y\">\n", out);
+    for (int step = 0; step <= 5; ++step) {
+        double y = bottom - step * kPlotHeight / 5.0;
+        fprintf(out, "<path class=\"g\" d=\"M%d %.1fh%d\"/><text x=\"%d\" y=\"%.1f\">%.0f</text>\n", kLeft, y,
+                kPlotWidth, kLeft - 6, y + 4, top * step / 5);
+    }
+    fprintf(out, "</g>\n<rect class=\"f\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n", kLeft, plotTop,
+            kPlotWidth, kPlotHeight);
+    fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"u\">hours before now</text>\n<g class=\"hours\">\n",
+            kLeft + kPlotWidth, bottom + kUnitBelow);
+    for (int hours = 24; hours >= 0; hours -= kHourTick) {
+        double x = TimeX(hours * 3600L);
+        fprintf(out, "<path class=\"f\" d=\"M%.1f %dv4\"/><text x=\"%.1f\" y=\"%d\">%d</text>\n", x, bottom, x,
+                bottom + kHourLabelsBelow, -hours);
+    }
+    fputs("</g>\n", out);
+}
+
+// A bar per period, each with its span and count as a tooltip.
+void WriteBars(FILE* out, const HistoryPanel& panel, const ErrorBlocks& intervals, double top, int plotTop)
+{
+    int bottom = plotTop + kPlotHeight;
+    fprintf(out, "<g class=\"bars\" fill=\"%s\">\n", panel.colour);
+    long end = 0;  // seconds before now
+    for (int i = 0; i < intervals.count; ++i) {
+        const ErrorBlock& block = intervals.blocks[i];
+        long start = end + kQuarterSeconds;
+        if (i == 0)
+            start = PeriodSeconds(block);
+        char digits[kExactDigits];
+        TextSpan count;
+        double value = CountOf(block, panel.figure, &count, digits);
+        if (value > top)
+            value = top;
+        double height = value * kPlotHeight / top;
+        // A gap of a unit between bars; a short current period still shows.
+        double width = (start - end) * static_cast<double>(kPlotWidth) / kSpanSeconds - 1;
+        if (width < 1)
+            width = 1;
+        fprintf(out,
+                "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"><title>%ld to %ld min before now: "
+                "%.*s %s</title></rect>\n",
+                TimeX(start), bottom - height, width, height, start / 60, end / 60, static_cast<int>(count.size),
+                count.at, panel.unit);
+        end = start;
+    }
+    fputs("</g>\n", out);
+}
+
+void WritePanel(FILE* out, const HistoryPanel& panel, const ErrorBlocks& intervals, int top)
+{
+    double most = 0;
+    for (int i = 0; i < intervals.count; ++i) {
+        char digits[kExactDigits];
+        TextSpan count;
+        double value = CountOf(intervals.blocks[i], panel.figure, &count, digits);
+        if (value > most)
+            most = value;
+    }
+    double axisTop = AxisTop(most, panel.mostPerPeriod);
+    fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", panel.id, kLeft, top + 18,
+            panel.title);
+    WriteAxes(out, axisTop, top + kPlotTop);
+    WriteBars(out, panel, intervals, axisTop, top + kPlotTop);
+    if (most > axisTop)
+        fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">drawn at the edge: counts above %.0f</text>\n",
+                kLeft + kPlotWidth, top + 18, axisTop);
+    fputs("</g>\n", out);
+}
+
+}  // namespace
+
+void WriteHistoryPicture(const ErrorHistory& history, FILE* out)
+{
+    const HistoryPanel panels[] = {
+        {"es", BLOCK_FIGURE_errored_seconds, "Errored seconds per 15 minutes", "errored seconds", "#c2410c",
+         kQuarterSeconds},
+        {"crc", BLOCK_FIGURE_crc_errors, "CRC errors per 15 minutes", "CRC errors", "#1f5fa8", 0},
+    };
+    const int count = sizeof panels / sizeof panels[0];
+    int height = count * kPanelHeight + 8;
+    fprintf(out,
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\">\n"
+            "<title>Error history, 15 minutes a bar</title>\n",
+            kWidth, height, kWidth, height);
+    for (int i = 0; i < count; ++i)
+        WritePanel(out, panels[i], history.intervals, i * kPanelHeight);
+    fputs("</svg>\n", out);
+}

@@ -1,0 +1,145 @@
+// The line verdict as a JSON object: a member per part, null where its data
+// were missing; lengths in whole metres, dB to a tenth, frequencies as the
+// tones' own.
+#include <cmath>
+
+#include "export/verdict/diagnosis.h"
+#include "export/write/writers.h"
+
+namespace {
+
+// A tenth of a dB, never "-0.0".
+double Tenths(double db)
+{
+    double tenths = round(db * 10) / 10;
+    if (tenths == 0)
+        return 0;
+    return tenths;
+}
+
+// A tone's frequency in kHz: at most 8 digits (2203.6875), so "%.8g" writes
+// it exactly and without trailing zeros.
+double ToneKhz(int tone)
+{
+    return DiagnosisToneHz(tone) / 1000;
+}
+
+void WriteLoop(FILE* out, const LoopReading& loop)
+{
+    if (!loop.present) {
+        fputs("null", out);
+        return;
+    }
+    fprintf(out, "{\"electrical_length_db\": %.1f, \"length_m\": {", Tenths(loop.electricalLengthDb));
+    for (int c = 0; c < kCableCount; ++c)
+        fprintf(out, "%s\"%s\": %d", c > 0 ? ", " : "", kCables[c].name, loop.lengthM[c]);
+    fprintf(out,
+            "}, \"usable_top_khz\": %.8g, \"band_khz\": [%.8g, %.8g], \"band_tones\": [%d, %d], "
+            "\"trusted_tones\": %d, \"best_fit\": \"%s\", \"fit_rms_db\": %.1f}",
+            ToneKhz(loop.lastTone), ToneKhz(loop.firstTone), ToneKhz(loop.lastTone), loop.firstTone, loop.lastTone,
+            loop.trustedTones, kCables[loop.cable].name, Tenths(loop.rmsDb));
+}
+
+void WriteTaps(FILE* out, const TapReading& taps)
+{
+    if (!taps.present) {
+        fputs("null", out);
+        return;
+    }
+    fputs("[", out);
+    for (int i = 0; i < taps.count; ++i) {
+        const BridgedTap& tap = taps.taps[i];
+        fprintf(out, "%s{\"length_m\": %d, \"notches_khz\": [", i > 0 ? ", " : "", tap.lengthM);
+        for (int n = 0; n < tap.notchCount; ++n)
+            fprintf(out, "%s%.8g", n > 0 ? ", " : "", ToneKhz(tap.notchTones[n]));
+        fputs("], \"notch_tones\": [", out);
+        for (int n = 0; n < tap.notchCount; ++n)
+            fprintf(out, "%s%d", n > 0 ? ", " : "", tap.notchTones[n]);
+        fputs("]}", out);
+    }
+    fputs("]", out);
+}
+
+void WriteInterference(FILE* out, const InterferenceReading& interference)
+{
+    if (!interference.present) {
+        fputs("null", out);
+        return;
+    }
+    fputs("[", out);
+    for (int i = 0; i < interference.count; ++i) {
+        const InterferencePeak& peak = interference.peaks[i];
+        fprintf(out, "%s{\"frequency_khz\": %.8g, \"tone\": %d, \"height_db\": %.1f, \"medium_wave\": %s}",
+                i > 0 ? ", " : "", ToneKhz(peak.tone), peak.tone, Tenths(peak.heightDb),
+                peak.mediumWave ? "true" : "false");
+    }
+    fputs("]", out);
+}
+
+void WriteNoise(FILE* out, const NoiseReading& noise)
+{
+    if (!noise.present) {
+        fputs("null", out);
+        return;
+    }
+    fprintf(out, "{\"floor_dbm_hz\": %.1f, \"above_background_db\": %.1f}", Tenths(noise.floorDbmHz),
+            Tenths(noise.aboveBackgroundDb));
+}
+
+// A tone, or null for none (-1).
+void WriteTone(FILE* out, const char* name, int tone)
+{
+    if (tone < 0)
+        fprintf(out, ", \"%s\": null", name);
+    else
+        fprintf(out, ", \"%s\": %d", name, tone);
+}
+
+void WriteBits(FILE* out, const BitsReading& bits)
+{
+    if (!bits.present) {
+        fputs("null", out);
+        return;
+    }
+    fprintf(out, "{\"snr_gap_db\": %.1f, \"short_tones\": %d", Tenths(bits.gapDb), bits.shortTones);
+    WriteTone(out, "first_short_tone", bits.firstShortTone);
+    WriteTone(out, "last_short_tone", bits.lastShortTone);
+    fprintf(out, ", \"missing_bits\": %d, \"snr_rate_kbps\": %d, \"bits_rate_kbps\": %d}", bits.missingBits,
+            bits.snrRateKbps, bits.bitsRateKbps);
+}
+
+// Finding texts are this program's own, of printable ASCII but for quotes.
+void WriteFindingsJson(FILE* out, const LineDiagnosis& diagnosis)
+{
+    fputs("[", out);
+    for (int i = 0; i < diagnosis.findingCount; ++i) {
+        const Finding& finding = diagnosis.findings[i];
+        fprintf(out, "%s\n        {\"code\": \"%s\", \"text\": \"%s\"}", i > 0 ? "," : "", finding.code, finding.text);
+    }
+    fputs("\n      ]", out);
+}
+
+}  // namespace
+
+void WriteDiagnosisJson(FILE* out, const DeltResults& delt)
+{
+    LineDiagnosis diagnosis;
+    DiagnoseLine(delt, &diagnosis);
+    if (!diagnosis.present) {
+        fputs("null", out);
+        return;
+    }
+    fputs("{\n      \"loop\": ", out);
+    WriteLoop(out, diagnosis.loop);
+    fputs(",\n      \"bridged_taps\": ", out);
+    WriteTaps(out, diagnosis.bridgedTaps);
+    fputs(",\n      \"interference\": ", out);
+    WriteInterference(out, diagnosis.interference);
+    fputs(",\n      \"noise\": ", out);
+    WriteNoise(out, diagnosis.noise);
+    fputs(",\n      \"bits\": ", out);
+    WriteBits(out, diagnosis.bits);
+    fputs(",\n      \"findings\": ", out);
+    WriteFindingsJson(out, diagnosis);
+    fputs("\n    }", out);
+}

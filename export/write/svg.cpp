@@ -1,0 +1,321 @@
+// One self-contained picture of a DELT dump, drawn the way line tools draw
+// it: a panel per per-tone data set on a fixed range, so that two pictures
+// compare at a glance, against the tone index and the frequency, with the
+// summary figures written above them.
+#include <cmath>
+
+#include "export/model/hlog.h"
+#include "export/write/svg_marks.h"
+#include "export/write/writers.h"
+
+namespace {
+
+// The geometry, in the units of the viewBox.
+const int kWidth = 860;
+const int kHeaderHeight = 84;
+const int kPanelHeight = 226;
+const int kLeft = 72;  // room for the value labels
+const int kPlotTop = 50;  // below the panel's top: the title and the kHz labels
+const int kPlotHeight = 150;
+// Every picture spans the 512 tones a record holds, 1.5 units a tone, so
+// that their frequency axes are the same.
+const int kToneRange = 512;
+const int kPlotWidth = 768;
+const double kToneSpacingKhz = kToneSpacingHz / 1000;
+const int kToneTick = 100;
+const int kKhzTick = 500;
+
+enum PanelStyle : uint8_t {
+    STYLE_CURVE,
+    STYLE_BARS,  // one bar a tone, up from the bottom of the range
+    STYLE_DOTS,  // one dot a tone: values that jump from tone to tone
+};
+
+// The class of the path of each style, by PanelStyle.
+const char kStyleClasses[][2] = {"c", "b", "d"};
+static_assert(sizeof kStyleClasses / sizeof kStyleClasses[0] == STYLE_DOTS + 1, "a class per style");
+
+// A tone's value in the panel's unit; false where the tone has no value.
+// `scale` is the dump's HLINSC, 0 when it was not dumped.
+typedef bool (*ToneValue)(const ToneSet& tones, int tone, int32_t scale, double* value);
+
+bool HlogValue(const ToneSet& tones, int tone, int32_t scale, double* value)
+{
+    return ToneHlogDb(scale, &tones.values[2 * tone], value);
+}
+
+// QLN and SNR: kelvorn prints 0 where the driver has no measurement.
+bool NonZeroValue(const ToneSet& tones, int tone, int32_t, double* value)
+{
+    *value = tones.values[tone];
+    return tones.values[tone] != 0;
+}
+
+bool BitsValue(const ToneSet& tones, int tone, int32_t, double* value)
+{
+    *value = tones.values[tone];
+    return true;
+}
+
+// The driver's gains are linear, in steps of 1/512; 0 is a tone not used.
+bool GainDbValue(const ToneSet& tones, int tone, int32_t, double* value)
+{
+    if (tones.values[tone] <= 0)
+        return false;
+    *value = 20 * log10(tones.values[tone] / 512.0);
+    return true;
+}
+
+// How a tone set's panel is drawn, from the set's row in the DELT data sets.
+struct PanelKind {
+    const char* id;
+    const char* title;
+    const char* colour;
+    ToneValue value;
+    // The fixed range of the value axis, within the quantity's defined
+    // range, and the step of its labels.
+    double low, high;
+    int tick;
+    Unit unit;  // as the clipping note names it
+    PanelStyle style;
+    VerdictMarks marks;
+};
+
+#define TONE_PANEL(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title, \
+                   panel, unit, low, high, tick, style, colour, value, marks)                                       \
+    {panel, title, colour, value, low, high, tick, unit, style, marks},
+
+// Indexed by ToneSetIndex.
+constexpr PanelKind kPanels[] = {DELT_DATA_SETS(NO_SUMMARY_SET, TONE_PANEL)};
+static_assert(sizeof kPanels / sizeof kPanels[0] == kToneSetCount, "a panel per tone set");
+
+constexpr bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// A colour a renderer does not know draws nothing: each must be #rrggbb.
+constexpr bool EveryPanelColourIsRgb()
+{
+    for (const PanelKind& panel : kPanels) {
+        if (panel.colour[0] != '#')
+            return false;
+        for (int i = 1; i <= 6; ++i) {
+            if (!IsHexDigit(panel.colour[i]))
+                return false;
+        }
+        if (panel.colour[7] != '\0')
+            return false;
+    }
+    return true;
+}
+static_assert(EveryPanelColourIsRgb(), "a panel's colour is #rrggbb");
+
+double ToneX(double tone)
+{
+    return kLeft + tone * kPlotWidth / kToneRange;
+}
+
+// The value axis with its grid, the frame, and both frequency axes: the tone
+// index below the plot, kHz above it. Each axis's labels are a group of
+// their own.
+void WriteAxes(FILE* out, const PanelKind& kind, int plotTop)
+{
+    int bottom = plotTop + kPlotHeight;
+    double perUnit = kPlotHeight / (kind.high - kind.low);
+    fputs("<g class=\"y\">\n", out);
+    for (int value = static_cast<int>(ceil(kind.low / kind.tick)) * kind.tick; value <= kind.high;
+         value += kind.tick) {
+        double y = bottom - (value - kind.low) * perUnit;
+        fprintf(out, "<path class=\"g\" d=\"M%d %.1fh%d\"/><text x=\"%d\" y=\"%.1f\">%d</text>\n", kLeft, y,
+                kPlotWidth, kLeft - 6, y + 4, value);
+    }
+    fprintf(out, "</g>\n<rect class=\"f\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n", kLeft, plotTop,
+            kPlotWidth, kPlotHeight);
+    fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"u\">tone</text>\n<g class=\"tone\">\n", kLeft - 14, bottom + 16);
+    for (int tone = 0; tone <= kToneRange; tone += kToneTick)
+        fprintf(out, "<path class=\"f\" d=\"M%.1f %dv4\"/><text x=\"%.1f\" y=\"%d\">%d</text>\n", ToneX(tone), bottom,
+                ToneX(tone), bottom + 16, tone);
+    fprintf(out, "</g>\n<text x=\"%d\" y=\"%d\" class=\"u\">kHz</text>\n<g class=\"khz\">\n", kLeft - 14,
+            plotTop - 9);
+    for (int khz = 0; khz <= kToneRange * kToneSpacingKhz; khz += kKhzTick) {
+        double x = ToneX(khz / kToneSpacingKhz);
+        fprintf(out, "<path class=\"f\" d=\"M%.1f %dv-4\"/><text x=\"%.1f\" y=\"%d\">%d</text>\n", x, plotTop, x,
+                plotTop - 9, khz);
+    }
+    fputs("</g>\n", out);
+}
+
+// Draws the tones' values, and counts in `clipped` those below and above the
+// range, drawn at its edge.
+void WriteValues(FILE* out, const PanelKind& kind, const ToneSet& tones, int32_t scale, int plotTop, int clipped[2])
+{
+    int bottom = plotTop + kPlotHeight;
+    double perUnit = kPlotHeight / (kind.high - kind.low);
+    fprintf(out, "<path class=\"%s\" stroke=\"%s\" d=\"", kStyleClasses[kind.style], kind.colour);
+    bool previous = false;
+    for (int tone = 0; tone < tones.toneCount; ++tone) {
+        double value = 0;
+        bool present = kind.value(tones, tone, scale, &value);
+        if (present && value < kind.low) {
+            value = kind.low;
+            ++clipped[0];
+        } else if (present && value > kind.high) {
+            value = kind.high;
+            ++clipped[1];
+        }
+        double y = bottom - (value - kind.low) * perUnit;
+        if (kind.style == STYLE_BARS && present && y < bottom) {
+            fprintf(out, "M%.1f %dV%.1f", ToneX(tone), bottom, y);
+        } else if (kind.style == STYLE_DOTS && present) {
+            fprintf(out, "M%.1f %.1fh0", ToneX(tone), y);
+        } else if (kind.style == STYLE_CURVE && present) {
+            fprintf(out, "%s%.1f %.1f", previous ? "L" : "M", ToneX(tone), y);
+            // A value alone between gaps shows as a dot: the round cap of a
+            // line of no length.
+            double next = 0;
+            bool nextPresent = tone + 1 < tones.toneCount && kind.value(tones, tone + 1, scale, &next);
+            if (!previous && !nextPresent)
+                fputs("h0", out);
+        }
+        previous = present;
+    }
+    fputs("\"/>\n", out);
+}
+
+// Says how many values lay below and above the range.
+void WriteClippedNote(FILE* out, const PanelKind& kind, const int clipped[2], int x, int y)
+{
+    fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">drawn at the edge:", x, y);
+    const char* sides[] = {"below", "above"};
+    double edges[] = {kind.low, kind.high};
+    const char* separator = " ";
+    for (int side = 0; side < 2; ++side) {
+        if (clipped[side] == 0)
+            continue;
+        fprintf(out, "%s%d %s %s %g%s", separator, clipped[side], clipped[side] == 1 ? "tone" : "tones", sides[side],
+                edges[side], kUnits[kind.unit].text);
+        separator = ", ";
+    }
+    fputs("</text>\n", out);
+}
+
+void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScale, int32_t scale,
+                const LineDiagnosis& diagnosis)
+{
+    const PanelKind& kind = kPanels[set];
+    int plotTop = top + kPlotTop;
+    fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", kind.id, kLeft, top + 18,
+            kind.title);
+    WriteAxes(out, kind, plotTop);
+    int clipped[2] = {0, 0};
+    WriteValues(out, kind, tones, scale, plotTop, clipped);
+    // The verdict's evidence over the values.
+    PlotArea plot = {kLeft, plotTop, kPlotWidth, kPlotHeight, kToneRange, kind.low, kind.high};
+    kind.marks(out, diagnosis, tones, plot);
+    // What the picture does not show, said on the panel.
+    int right = kLeft + kPlotWidth;
+    if (tones.toneCount == 0)
+        fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">no tones dumped</text>\n", right, top + 18);
+    else if (set == TONES_HLIN && !haveScale)
+        fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">no HLINSC dumped, so no Hlog</text>\n", right, top + 18);
+    else if (clipped[0] + clipped[1] > 0)
+        WriteClippedNote(out, kind, clipped, right, top + 18);
+    fputs("</g>\n", out);
+}
+
+// The summary figures that were dumped, each in a place of its own with its
+// name and unit: a set of one figure on the left, then those of two as rows
+// of down and up.
+void WriteSummary(FILE* out, const DeltResults& delt)
+{
+    fputs("<text x=\"20\" y=\"26\" class=\"h\">DELT results per downstream tone</text>\n<g id=\"summary\">\n", out);
+    for (const SummarySet& kind : kSummarySets) {
+        const TextSpan& figure = (delt.*kind.member).down;
+        if (kind.figures == 2 || figure.at == nullptr)
+            continue;
+        fprintf(out, "<text x=\"20\" y=\"52\"><tspan class=\"k\">%s</tspan> %.*s%s</text>\n", kind.name,
+                static_cast<int>(figure.size), figure.at, kUnits[kind.unit].text);
+    }
+    int row = 0;
+    for (const SummarySet& kind : kSummarySets) {
+        const DownUp& figures = delt.*kind.member;
+        if (kind.figures != 2)
+            continue;
+        int y = 52 + 18 * row;
+        ++row;
+        if (figures.down.at == nullptr)
+            continue;
+        const char* unit = kUnits[kind.unit].text;
+        fprintf(out, "<text x=\"190\" y=\"%d\" class=\"k\">%s</text>\n", y, kind.name);
+        fprintf(out, "<text x=\"260\" y=\"%d\">down %.*s%s</text>\n", y, static_cast<int>(figures.down.size),
+                figures.down.at, unit);
+        fprintf(out, "<text x=\"420\" y=\"%d\">up %.*s%s</text>\n", y, static_cast<int>(figures.up.size),
+                figures.up.at, unit);
+    }
+    fputs("</g>\n", out);
+}
+
+}  // namespace
+
+bool HasToneSets(const ExportDocument& doc)
+{
+    for (const ToneSet& set : doc.delt.tones) {
+        if (set.present && set.toneCount > 0)
+            return true;
+    }
+    return false;
+}
+
+const char kPictureRules[] =
+    "text{font:13px sans-serif;fill:#222}.h{font:bold 17px sans-serif}.t{font:bold 14px sans-serif}"
+    ".k{font-weight:bold}.n{fill:#a33}.y,.u,.n{text-anchor:end}.tone,.khz,.hours{text-anchor:middle}"
+    ".g{stroke:#e2e2e2}.f{fill:none;stroke:#555}"
+    ".c,.d{fill:none;stroke-linejoin:round;stroke-linecap:round}.c{stroke-width:1.5}.d{stroke-width:2.2}"
+    ".b{stroke-width:1.5}.v{font:13px sans-serif}.m,.mn,.pk{font:11px sans-serif;fill:#555}.m{text-anchor:end}"
+    ".pk{text-anchor:middle;fill:#a33}.fit{fill:none;stroke:#222;stroke-width:1.2;stroke-dasharray:6 4}"
+    ".under{fill:#000;fill-opacity:.06}.notch{stroke:#c0392b;stroke-dasharray:3 3}"
+    ".floor{stroke:#c2410c;stroke-dasharray:2 4}.peak{fill:#a33}";
+
+void WriteSvg(const ExportDocument& doc, FILE* out)
+{
+    fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", out);
+    LineDiagnosis diagnosis;
+    DiagnoseLine(doc.delt, &diagnosis);
+    WriteDeltPicture(doc, diagnosis, true, out);
+}
+
+void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis, bool standalone, FILE* out)
+{
+    const DeltResults& delt = doc.delt;
+    int panels = 0;
+    for (const ToneSet& set : delt.tones) {
+        if (set.present)
+            ++panels;
+    }
+    // A page says the findings before the picture.
+    int header = kHeaderHeight;
+    if (standalone)
+        header += FindingsHeight(diagnosis);
+    int height = header + panels * kPanelHeight;
+    fprintf(out,
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\">\n"
+            "<title>kelvorn DELT data sets</title>\n",
+            kWidth, height, kWidth, height);
+    if (standalone)
+        fprintf(out, "<style>%s</style>\n", kPictureRules);
+    fputs("<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n", out);
+    WriteSummary(out, delt);
+    if (standalone)
+        WriteFindingsSvg(out, diagnosis, kHeaderHeight - 12);
+    int32_t scale = 0;
+    bool haveScale = DumpedHlinScale(delt, &scale);
+    int top = header;
+    for (int set = 0; set < kToneSetCount; ++set) {
+        if (!delt.tones[set].present)
+            continue;
+        WritePanel(out, top, set, delt.tones[set], haveScale, scale, diagnosis);
+        top += kPanelHeight;
+    }
+    fputs("</svg>\n", out);
+}

@@ -1,0 +1,37 @@
+// One writer per output format; each walks the parsed document and the
+// table of exported fields, and cannot fail on them.
+#ifndef KELVORN_EXPORT_WRITERS_H
+#define KELVORN_EXPORT_WRITERS_H
+
+#include <cstdio>
+
+#include "export/model/document.h"
+#include "export/model/figures.h"
+
+// The version of the JSON document's layout: 3 since the line verdict,
+// delt.diagnosis, stands beside the data sets.
+enum : int { kSchemaVersion = 3 };
+
+void WriteJson(const ExportDocument& doc, FILE* out);
+// The line verdict of the DELT data sets, or null without them.
+void WriteDiagnosisJson(FILE* out, const DeltResults& delt);
+void WritePrometheus(const ExportDocument& doc, FILE* out);
+void WriteSvg(const ExportDocument& doc, FILE* out);
+void WriteHtml(const ExportDocument& doc, FILE* out);
+
+// The pictures, each one <svg> element: the DELT data sets, which stand in
+// a file of their own or inside a page, and the error history's 15-minute
+// periods, which stand inside a page. Both take their text and line styles
+// from kPictureRules: a standalone picture carries them, a page holds them
+// once for all its pictures. A standalone DELT picture also says the line
+// verdict's findings under its header, which a page says before it. The
+// verdict is the one its caller worked out from the document's DELT dump.
+struct LineDiagnosis;
+void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis, bool standalone, FILE* out);
+void WriteHistoryPicture(const ErrorHistory& history, FILE* out);
+extern const char kPictureRules[];
+
+// Whether the document holds a per-tone data set with a tone in it to draw.
+bool HasToneSets(const ExportDocument& doc);
+
+#endif
