@@ -3,23 +3,33 @@
 #include <cstdlib>
 
 #include "export/read/parser.h"
+#include "export/verdict/diagnosis.h"
 #include "export/write/writers.h"
 
 #define EXPORT_FORMAT_ROW(id, name, write, needsToneSets, writesFailedRun) {name, write, needsToneSets, writesFailedRun},
 const ExportFormatRow kExportFormats[] = {EXPORT_FORMATS(EXPORT_FORMAT_ROW)};
 static_assert(sizeof kExportFormats / sizeof kExportFormats[0] == kExportFormatCount, "a row for each format");
 
-// Parses the input, if there is one (`run` says), and writes the document.
+// What the pipeline holds between its steps: the document read, and the
+// verdict judged from it.
+struct Judged {
+    ExportDocument doc;
+    LineDiagnosis diagnosis;
+};
+
+// Reads the input, if there is one (`run` says), judges the line once and
+// hands document and verdict to the format's writer.
 static int Export(const char* text, size_t size, const KelvornRun& run, ExportFormat format, FILE* out,
                   ExportError* error)
 {
     error->line = 0;
     // The per-tone arrays make the document too large for a router's stack.
-    ExportDocument* doc = static_cast<ExportDocument*>(calloc(1, sizeof *doc));
-    if (doc == nullptr) {
+    Judged* judged = static_cast<Judged*>(calloc(1, sizeof *judged));
+    if (judged == nullptr) {
         snprintf(error->message, sizeof error->message, "out of memory");
         return EXPORT_SYSTEM_ERROR;
     }
+    ExportDocument* doc = &judged->doc;
     doc->run = run;
     Parser p = {text, text + size, 0, doc, error};
     // A failed run has no output to read. Empty input is refused: kelvorn
@@ -38,10 +48,11 @@ static int Export(const char* text, size_t size, const KelvornRun& run, ExportFo
                  "expected per-tone values of kelvorn delt --show to draw"
                  " (a test not started or still running has none)");
     } else if (parsed) {
-        row.write(*doc, out);
+        DiagnoseLine(doc->delt, &judged->diagnosis);
+        row.write(*doc, judged->diagnosis, out);
         status = EXPORT_OK;
     }
-    free(doc);
+    free(judged);
     return status;
 }
 

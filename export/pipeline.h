@@ -10,6 +10,7 @@
 #include "export/model/status.h"
 
 struct ExportDocument;
+struct LineDiagnosis;
 
 // The formats, one row each: the word --format takes, the writer, whether
 // the writer needs a per-tone data set to draw (a document of figures alone
@@ -27,7 +28,7 @@ enum ExportFormat { EXPORT_FORMATS(EXPORT_FORMAT_ID) kExportFormatCount };
 
 struct ExportFormatRow {
     const char* name;
-    void (*write)(const ExportDocument& doc, FILE* out);
+    void (*write)(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out);
     bool needsToneSets;
     bool writesFailedRun;
 };

@@ -297,7 +297,7 @@ void WriteVersions(FILE* out, const Versions& versions)
 
 }  // namespace
 
-void WriteHtml(const ExportDocument& doc, FILE* out)
+void WriteHtml(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out)
 {
     fputs(kHead, out);
     fputs(kPictureRules, out);
@@ -306,8 +306,6 @@ void WriteHtml(const ExportDocument& doc, FILE* out)
     fputs("<main>\n", out);
     // The verdict leads: it is what the reader came for. Without a tone to
     // judge (a test not started or still running) there is none.
-    LineDiagnosis diagnosis;
-    DiagnoseLine(doc.delt, &diagnosis);
     if (diagnosis.present && HasToneSets(doc))
         WriteFindings(out, diagnosis);
     if (doc.state.present)

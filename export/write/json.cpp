@@ -137,7 +137,7 @@ void WriteName(FILE* out, const char* name)
         fputs("null", out);
 }
 
-void WriteValue(FILE* out, const FieldValue& value, ValueType type)
+void WriteValue(FILE* out, const FieldValue& value, ValueType type, const LineDiagnosis& diagnosis)
 {
     switch (value.kind) {
     case KIND_REPORT:
@@ -173,7 +173,7 @@ void WriteValue(FILE* out, const FieldValue& value, ValueType type)
         WriteHlog(out, *value.delt);
         break;
     case KIND_DIAGNOSIS:
-        WriteDiagnosisJson(out, *value.delt);
+        WriteDiagnosisJson(out, diagnosis);
         break;
     }
 }
@@ -182,7 +182,7 @@ void WriteValue(FILE* out, const FieldValue& value, ValueType type)
 
 // A report not read is left out; a report of one figure is written as that
 // figure, the others as an object of their figures.
-void WriteJson(const ExportDocument& doc, FILE* out)
+void WriteJson(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out)
 {
     fprintf(out, "{\n  \"schema\": %d", kSchemaVersion);
     for (int report = 0; report < kExportFieldCount; report = ReportEnd(report)) {
@@ -198,7 +198,7 @@ void WriteJson(const ExportDocument& doc, FILE* out)
         for (int i = report + 1; i < end; ++i) {
             if (object)
                 fprintf(out, "%s\n    \"%s\": ", separator, kExportFields[i].name);
-            WriteValue(out, kExportFields[i].value(doc), kExportFields[i].type);
+            WriteValue(out, kExportFields[i].value(doc), kExportFields[i].type, diagnosis);
             separator = ",";
         }
         if (object)

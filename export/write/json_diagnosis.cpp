@@ -121,10 +121,8 @@ void WriteFindingsJson(FILE* out, const LineDiagnosis& diagnosis)
 
 }  // namespace
 
-void WriteDiagnosisJson(FILE* out, const DeltResults& delt)
+void WriteDiagnosisJson(FILE* out, const LineDiagnosis& diagnosis)
 {
-    LineDiagnosis diagnosis;
-    DiagnoseLine(delt, &diagnosis);
     if (!diagnosis.present) {
         fputs("null", out);
         return;

@@ -277,11 +277,9 @@ const char kPictureRules[] =
     ".under{fill:#000;fill-opacity:.06}.notch{stroke:#c0392b;stroke-dasharray:3 3}"
     ".floor{stroke:#c2410c;stroke-dasharray:2 4}.peak{fill:#a33}";
 
-void WriteSvg(const ExportDocument& doc, FILE* out)
+void WriteSvg(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out)
 {
     fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", out);
-    LineDiagnosis diagnosis;
-    DiagnoseLine(doc.delt, &diagnosis);
     WriteDeltPicture(doc, diagnosis, true, out);
 }
 

@@ -12,12 +12,16 @@
 // delt.diagnosis, stands beside the data sets.
 enum : int { kSchemaVersion = 3 };
 
-void WriteJson(const ExportDocument& doc, FILE* out);
-// The line verdict of the DELT data sets, or null without them.
-void WriteDiagnosisJson(FILE* out, const DeltResults& delt);
-void WritePrometheus(const ExportDocument& doc, FILE* out);
-void WriteSvg(const ExportDocument& doc, FILE* out);
-void WriteHtml(const ExportDocument& doc, FILE* out);
+struct LineDiagnosis;
+
+// Each writer is handed the document and the line verdict the pipeline
+// worked out from it once; none judges the line itself.
+void WriteJson(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out);
+// The line verdict, or null where the data sets allowed none.
+void WriteDiagnosisJson(FILE* out, const LineDiagnosis& diagnosis);
+void WritePrometheus(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out);
+void WriteSvg(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out);
+void WriteHtml(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out);
 
 // The pictures, each one <svg> element: the DELT data sets, which stand in
 // a file of their own or inside a page, and the error history's 15-minute
@@ -25,8 +29,7 @@ void WriteHtml(const ExportDocument& doc, FILE* out);
 // from kPictureRules: a standalone picture carries them, a page holds them
 // once for all its pictures. A standalone DELT picture also says the line
 // verdict's findings under its header, which a page says before it. The
-// verdict is the one its caller worked out from the document's DELT dump.
-struct LineDiagnosis;
+// verdict is the one its caller was handed.
 void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis, bool standalone, FILE* out);
 void WriteHistoryPicture(const ErrorHistory& history, FILE* out);
 extern const char kPictureRules[];
