@@ -21,6 +21,11 @@ enum : int {
 // The DMT tones lie 4.3125 kHz apart: tone k is at k x 4312.5 Hz.
 constexpr double kToneSpacingHz = 4312.5;
 
+// A tone's frequency in Hz and in kHz; the kHz have at most 8 digits
+// (2203.6875), so "%.8g" writes them exactly.
+constexpr double ToneHz(int tone) { return tone * kToneSpacingHz; }
+constexpr double ToneKhz(int tone) { return ToneHz(tone) / 1000; }
+
 struct TextSpan {
     const char* at;
     size_t size;

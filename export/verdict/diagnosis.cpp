@@ -79,11 +79,9 @@ struct Fit {
 
 }  // namespace
 
-double DiagnosisToneHz(int tone) { return tone * kToneSpacingHz; }
 
 namespace {
 
-double ToneHz(int tone) { return DiagnosisToneHz(tone); }
 
 double MeanSquare(const Fit& fit, double km)
 {

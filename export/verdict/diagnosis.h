@@ -92,7 +92,4 @@ void DiagnoseLine(const DeltResults& delt, LineDiagnosis* diagnosis);
 // The findings from the figures of the parts read.
 void WriteFindings(LineDiagnosis* diagnosis);
 
-// A tone's frequency in Hz.
-double DiagnosisToneHz(int tone);
-
 #endif

@@ -83,9 +83,10 @@ Number Thousands(long value)
     return n;
 }
 
-Number ToneKhz(int tone)
+// A tone's frequency in whole kHz: "1,104".
+Number KhzText(int tone)
 {
-    return Thousands(lround(DiagnosisToneHz(tone) / 1000));
+    return Thousands(lround(ToneKhz(tone)));
 }
 
 // "650 m" to the 10 m below a km, "1.8 km" above.
@@ -108,10 +109,10 @@ void FindLoop(LineDiagnosis* diagnosis)
     }
     int other = 1 - loop.cable;
     Add(diagnosis, FINDING_LOOP, Length(loop.lengthM[loop.cable]).text, kCables[loop.cable].text,
-        Length(loop.lengthM[other]).text, kCables[other].text, loop.electricalLengthDb, ToneKhz(loop.firstTone).text,
-        ToneKhz(loop.lastTone).text);
-    if (DiagnosisToneHz(loop.lastTone) < kHalfBandHz)
-        Add(diagnosis, FINDING_BAND, ToneKhz(loop.lastTone).text);
+        Length(loop.lengthM[other]).text, kCables[other].text, loop.electricalLengthDb, KhzText(loop.firstTone).text,
+        KhzText(loop.lastTone).text);
+    if (ToneHz(loop.lastTone) < kHalfBandHz)
+        Add(diagnosis, FINDING_BAND, KhzText(loop.lastTone).text);
 }
 
 void FindTaps(LineDiagnosis* diagnosis)
@@ -127,7 +128,7 @@ void FindTaps(LineDiagnosis* diagnosis)
                 separator = "";
             else if (n + 1 == tap.notchCount)
                 separator = " and ";
-            at += snprintf(notches + at, sizeof notches - at, "%s%s", separator, ToneKhz(tap.notchTones[n]).text);
+            at += snprintf(notches + at, sizeof notches - at, "%s%s", separator, KhzText(tap.notchTones[n]).text);
             if (at >= static_cast<int>(sizeof notches))
                 break;
         }
@@ -152,7 +153,7 @@ void FindInterference(LineDiagnosis* diagnosis)
         FindingKind kind = FINDING_INTERFERENCE;
         if (peak.mediumWave)
             kind = FINDING_MEDIUM_WAVE;
-        Add(diagnosis, kind, ToneKhz(peak.tone).text, peak.heightDb);
+        Add(diagnosis, kind, KhzText(peak.tone).text, peak.heightDb);
     }
     if (interference.count > kPeaksNamed)
         Add(diagnosis, FINDING_MORE_INTERFERENCE, interference.count - kPeaksNamed, highest);

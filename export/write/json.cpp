@@ -3,6 +3,7 @@
 // counts the driver meant), down/up pairs as objects and the per-tone data
 // sets as arrays, Hlog in dB beside the HLIN pairs.
 #include "export/model/hlog.h"
+#include "export/model/rounding.h"
 #include "export/write/writers.h"
 
 namespace {
@@ -121,10 +122,7 @@ void WriteHlog(FILE* out, const DeltResults& delt)
             fputs("null", out);
             continue;
         }
-        // Not "-0.0".
-        if (db > -0.05 && db < 0.05)
-            db = 0;
-        fprintf(out, "%.1f", db);
+        fprintf(out, "%.1f", Rounded(db, 1));
     }
     fputs("]", out);
 }

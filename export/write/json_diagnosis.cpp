@@ -3,26 +3,12 @@
 // tones' own.
 #include <cmath>
 
+#include "export/model/rounding.h"
 #include "export/verdict/diagnosis.h"
 #include "export/write/writers.h"
 
 namespace {
 
-// A tenth of a dB, never "-0.0".
-double Tenths(double db)
-{
-    double tenths = round(db * 10) / 10;
-    if (tenths == 0)
-        return 0;
-    return tenths;
-}
-
-// A tone's frequency in kHz: at most 8 digits (2203.6875), so "%.8g" writes
-// it exactly and without trailing zeros.
-double ToneKhz(int tone)
-{
-    return DiagnosisToneHz(tone) / 1000;
-}
 
 void WriteLoop(FILE* out, const LoopReading& loop)
 {
@@ -30,14 +16,14 @@ void WriteLoop(FILE* out, const LoopReading& loop)
         fputs("null", out);
         return;
     }
-    fprintf(out, "{\"electrical_length_db\": %.1f, \"length_m\": {", Tenths(loop.electricalLengthDb));
+    fprintf(out, "{\"electrical_length_db\": %.1f, \"length_m\": {", Rounded(loop.electricalLengthDb, 1));
     for (int c = 0; c < kCableCount; ++c)
         fprintf(out, "%s\"%s\": %d", c > 0 ? ", " : "", kCables[c].name, loop.lengthM[c]);
     fprintf(out,
             "}, \"usable_top_khz\": %.8g, \"band_khz\": [%.8g, %.8g], \"band_tones\": [%d, %d], "
             "\"trusted_tones\": %d, \"best_fit\": \"%s\", \"fit_rms_db\": %.1f}",
             ToneKhz(loop.lastTone), ToneKhz(loop.firstTone), ToneKhz(loop.lastTone), loop.firstTone, loop.lastTone,
-            loop.trustedTones, kCables[loop.cable].name, Tenths(loop.rmsDb));
+            loop.trustedTones, kCables[loop.cable].name, Rounded(loop.rmsDb, 1));
 }
 
 void WriteTaps(FILE* out, const TapReading& taps)
@@ -70,7 +56,7 @@ void WriteInterference(FILE* out, const InterferenceReading& interference)
     for (int i = 0; i < interference.count; ++i) {
         const InterferencePeak& peak = interference.peaks[i];
         fprintf(out, "%s{\"frequency_khz\": %.8g, \"tone\": %d, \"height_db\": %.1f, \"medium_wave\": %s}",
-                i > 0 ? ", " : "", ToneKhz(peak.tone), peak.tone, Tenths(peak.heightDb),
+                i > 0 ? ", " : "", ToneKhz(peak.tone), peak.tone, Rounded(peak.heightDb, 1),
                 peak.mediumWave ? "true" : "false");
     }
     fputs("]", out);
@@ -82,8 +68,8 @@ void WriteNoise(FILE* out, const NoiseReading& noise)
         fputs("null", out);
         return;
     }
-    fprintf(out, "{\"floor_dbm_hz\": %.1f, \"above_background_db\": %.1f}", Tenths(noise.floorDbmHz),
-            Tenths(noise.aboveBackgroundDb));
+    fprintf(out, "{\"floor_dbm_hz\": %.1f, \"above_background_db\": %.1f}", Rounded(noise.floorDbmHz, 1),
+            Rounded(noise.aboveBackgroundDb, 1));
 }
 
 // A tone, or null for none (-1).
@@ -101,7 +87,7 @@ void WriteBits(FILE* out, const BitsReading& bits)
         fputs("null", out);
         return;
     }
-    fprintf(out, "{\"snr_gap_db\": %.1f, \"short_tones\": %d", Tenths(bits.gapDb), bits.shortTones);
+    fprintf(out, "{\"snr_gap_db\": %.1f, \"short_tones\": %d", Rounded(bits.gapDb, 1), bits.shortTones);
     WriteTone(out, "first_short_tone", bits.firstShortTone);
     WriteTone(out, "last_short_tone", bits.lastShortTone);
     fprintf(out, ", \"missing_bits\": %d, \"snr_rate_kbps\": %d, \"bits_rate_kbps\": %d}", bits.missingBits,

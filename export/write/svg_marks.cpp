@@ -16,11 +16,6 @@ double Clamp(double value, double low, double high)
     return value;
 }
 
-long ToneKhz(int tone)
-{
-    return lround(DiagnosisToneHz(tone) / 1000);
-}
-
 }  // namespace
 
 double PlotX(const PlotArea& plot, double tone)
@@ -68,7 +63,7 @@ void LoopMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet&, const 
     fputs("<path class=\"fit\" d=\"", out);
     const CableModel& cable = kCables[loop.cable];
     for (int tone = loop.firstTone; tone <= loop.lastTone; ++tone) {
-        double hz = DiagnosisToneHz(tone);
+        double hz = ToneHz(tone);
         double hlog = -LoopLossDb(CableAt(cable, hz), loop.km, nullptr, 0);
         fprintf(out, "%s%.1f %.1f", tone == loop.firstTone ? "M" : "L", PlotX(plot, tone), PlotY(plot, hlog));
     }
@@ -80,7 +75,7 @@ void LoopMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet&, const 
         for (int n = 0; n < tap.notchCount; ++n) {
             double x = PlotX(plot, tap.notchTones[n]);
             fprintf(out, "<path class=\"notch\" d=\"M%.1f %dv%d\"/><text x=\"%.1f\" y=\"%d\" class=\"mn\">%ld</text>\n",
-                    x, plot.top, plot.height, x + 3, plot.top + 13 + 26 * i, ToneKhz(tap.notchTones[n]));
+                    x, plot.top, plot.height, x + 3, plot.top + 13 + 26 * i, lround(ToneKhz(tap.notchTones[n])));
         }
         if (tap.notchCount > 0)
             fprintf(out, "<text x=\"%.1f\" y=\"%d\" class=\"mn\">tap of %d m: notches (kHz)</text>\n",
@@ -105,7 +100,7 @@ void NoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& qln, c
         double top = PlotY(plot, qln.values[tone]) - 4;
         fprintf(out,
                 "<path class=\"peak\" d=\"M%.1f %.1fl-4 -7h8z\"/><text x=\"%.1f\" y=\"%.1f\" class=\"pk\">%ld</text>\n",
-                x, top, x, top - 9, ToneKhz(tone));
+                x, top, x, top - 9, lround(ToneKhz(tone)));
     }
     fputs("</g>\n", out);
 }
