@@ -45,10 +45,14 @@ long long FigureValue(const TextSpan& figure)
 
 TextSpan ExactFigure(const TextSpan& printed, ValueType type, char (&digits)[kExactDigits])
 {
-    if (type != VALUE_U32_COUNTER || printed.size == 0 || printed.at[0] != '-')
+    if (type != VALUE_U32_COUNTER || ClassOfFigure(printed) != FIGURE_NUMBER)
         return printed;
-    // The parser lets only numbers of the int range pass.
-    long long count = FigureValue(printed) + 4294967296LL;
+    // The value decides, not its sign: "-0" is no wrapped count. The parser
+    // lets only numbers of the int range pass.
+    long long count = FigureValue(printed);
+    if (count >= 0)
+        return printed;
+    count += 4294967296LL;
     int size = snprintf(digits, sizeof digits, "%lld", count);
     return {digits, static_cast<size_t>(size)};
 }

@@ -87,6 +87,9 @@ static const char* ScanNumber(const char* at, const char* end, int decimals, Cap
         }
         if (at == digits)
             return nullptr;
+        // printf writes no leading zero, and a JSON number may not have one.
+        if (at - digits > 1 && *digits == '0')
+            return nullptr;
         if (decimals >= 0) {
             at = ScanDecimals(at, end, decimals);
             if (at == nullptr)
@@ -96,6 +99,9 @@ static const char* ScanNumber(const char* at, const char* end, int decimals, Cap
             if (value > limit)
                 return nullptr;
             capture->value = static_cast<int32_t>(negative ? -value : value);
+            // "-0" is the whole number 0, and is kept as printf writes it.
+            if (value == 0)
+                start = digits;
         }
     }
     capture->text = {start, static_cast<size_t>(at - start)};

@@ -26,12 +26,28 @@ void DiscardOutputFile(OutputFile* file)
     file->temporary[0] = '\0';
 }
 
-// Removes the temporary file and says why the file was not written.
+// Removes the temporary file and says why the file was not written. The
+// reason is kept whole; a name too long for the message loses its start
+// rather than the reason, since its end names the file.
+static int FailBecause(OutputFile* file, const char* reason, ExportError* error)
+{
+    static const char kCut[] = "...";
+    DiscardOutputFile(file);
+    size_t fixed = strlen("cannot write ...: ") + strlen(reason);
+    size_t room = fixed < sizeof error->message ? sizeof error->message - 1 - fixed : 0;
+    const char* name = file->path;
+    const char* cut = "";
+    if (strlen(name) > room + strlen(kCut)) {
+        name += strlen(name) - room;
+        cut = kCut;
+    }
+    snprintf(error->message, sizeof error->message, "cannot write %s%s: %s", cut, name, reason);
+    return EXPORT_SYSTEM_ERROR;
+}
+
 static int Fail(OutputFile* file, int failure, ExportError* error)
 {
-    DiscardOutputFile(file);
-    snprintf(error->message, sizeof error->message, "cannot write %s: %s", file->path, strerror(failure));
-    return EXPORT_SYSTEM_ERROR;
+    return FailBecause(file, strerror(failure), error);
 }
 
 // What stands in FILE's place when it is not a regular file.
@@ -66,10 +82,9 @@ static int CheckReplaceable(OutputFile* file, ExportError* error)
         if (row.type == type)
             what = row.what;
     }
-    DiscardOutputFile(file);
-    snprintf(error->message, sizeof error->message, "cannot write %s: it is %s, not a regular file", file->path,
-             what);
-    return EXPORT_SYSTEM_ERROR;
+    char reason[64];
+    snprintf(reason, sizeof reason, "it is %s, not a regular file", what);
+    return FailBecause(file, reason, error);
 }
 
 int OpenOutputFile(const char* path, OutputFile* file, ExportError* error)
