@@ -3,11 +3,14 @@
 // it picks the output format and the bytes after it are what kelvorn
 // printed; with its top bit set the bytes after it are argument words, each
 // ended by a NUL, for the command line's parser and the search for kelvorn.
+// Every JSON document written must parse as JSON.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "export/command_line.h"
 #include "export/pipeline.h"
@@ -57,7 +60,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char* text = static_cast<char*>(malloc(length > 0 ? length : 1));
     memcpy(text, data + 1, length);
     ExportError error;
-    ExportText(text, length, static_cast<ExportFormat>(data[0] % kExportFormatCount), sink, &error);
+    ExportFormat format = static_cast<ExportFormat>(data[0] % kExportFormatCount);
+    if (format != FORMAT_JSON) {
+        ExportText(text, length, format, sink, &error);
+        free(text);
+        return 0;
+    }
+    char* document = nullptr;
+    size_t documentSize = 0;
+    FILE* memory = open_memstream(&document, &documentSize);
+    if (memory == nullptr)
+        abort();
+    int status = ExportText(text, length, format, memory, &error);
+    fclose(memory);
+    if (status == EXPORT_OK && !nlohmann::json::accept(document, document + documentSize))
+        abort();
+    free(document);
     free(text);
     return 0;
 }
