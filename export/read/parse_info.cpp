@@ -228,12 +228,13 @@ static bool ParseLineDetail(Parser* p, LineDetail* line)
 // A period's span in seconds from its title's numbers, as a figure of `block`.
 static void SetElapsed(ErrorBlock* block, const PeriodTitle& title, const Capture* values)
 {
-    double seconds = kQuarterMinutes * 60;
+    // Whole numbers, written as such: no float, and so no C library's rounding.
+    long long seconds = kQuarterMinutes * 60;
     if (title.secondsPer[0] != 0)
         seconds = 0;
     for (int i = 0; i < 3 && title.secondsPer[i] != 0; ++i)
-        seconds += static_cast<double>(values[i].value) * title.secondsPer[i];
-    int length = snprintf(block->elapsedSeconds, sizeof block->elapsedSeconds, "%.0f", seconds);
+        seconds += static_cast<long long>(values[i].value) * title.secondsPer[i];
+    int length = snprintf(block->elapsedSeconds, sizeof block->elapsedSeconds, "%lld", seconds);
     block->figures[0] = {block->elapsedSeconds, static_cast<size_t>(length)};
 }
 

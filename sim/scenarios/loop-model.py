@@ -20,11 +20,15 @@ HLIN's phase has its straight-line part (the delay) taken out and an
 arbitrary offset put in, so no length can be read from it.
 
     sim/scenarios/loop-model.py --section 0.4mm:1200 [--section 0.5mm:800] \\
-        [--tap 0.4mm:80[@600]] [--am 693:-100] [--crosstalk 10] [--seed 1] [--expect]
+        [--tap 0.4mm:80[@600]] [--am 693:-100] [--crosstalk 10] [--seed 1] [--snr-ceiling 52] \\
+        [--showtime | --expect]
 
 Without --expect the scenario goes to standard output; with it, the model's
 own figures (lengths, attenuation, usable band, notches, stations, noise
 floor) as one JSON object, for the tests that judge a reading of the line.
+With --showtime, the records of the same line in showtime instead: the
+attenuation a modem reports, the SNR margin, the rates and the attainable
+rate, from the same loop, noise and bits as its line test.
 """
 import argparse
 import cmath
@@ -177,6 +181,7 @@ class Line:
     def __init__(self, args):
         self.loop = build_loop(args.section, args.tap)
         self.length_m = sum(metres for _, metres in args.section)
+        self.snr_ceiling_db = args.snr_ceiling
         self.h = [0j] * TONES
         self.floor_mw = [to_mw(BACKGROUND_NOISE_DBM_HZ)] * TONES  # without AM stations
         self.noise_mw = list(self.floor_mw)
@@ -194,8 +199,8 @@ class Line:
         return self.received_dbm(k) - to_db(self.noise_mw[k])
 
 
-def snr_with_ceiling(line_snr_db):
-    return -to_db(to_mw(-line_snr_db) + to_mw(-SNR_CEILING_DB))
+def snr_with_ceiling(line_snr_db, ceiling_db=SNR_CEILING_DB):
+    return -to_db(to_mw(-line_snr_db) + to_mw(-ceiling_db))
 
 
 def bits_and_gain(snr):
@@ -248,7 +253,7 @@ def measured_tones(line, rng):
         if k < FIRST_DOWNSTREAM_TONE:
             results.append((qln, 0.0, 0, 0))
             continue
-        snr = max(0.0, round(snr_with_ceiling(line.line_snr_db(k)) + rng.gauss(0, SNR_JITTER_DB), 1))
+        snr = max(0.0, round(snr_with_ceiling(line.line_snr_db(k), line.snr_ceiling_db) + rng.gauss(0, SNR_JITTER_DB), 1))
         bits, gain = bits_and_gain(snr)
         results.append((qln, snr, bits, gain))
     return results
@@ -294,6 +299,8 @@ def describe(args):
         text += ", %d crosstalking lines" % args.crosstalk
     for khz, dbm in args.am:
         text += ", an AM station at %g kHz (%g dBm/Hz)" % (khz, dbm)
+    if args.snr_ceiling != SNR_CEILING_DB:
+        text += ", a receiver good for %g dB of SNR" % args.snr_ceiling
     return text
 
 
@@ -401,6 +408,109 @@ def write_expectation(args):
     print(json.dumps(truth, sort_keys=True))
 
 
+# Showtime on the same loop: the line trained rate-adaptively at the 6 dB
+# target margin of the bit loading, on the interleaved channel.
+SYMBOLS_KBAUD = 4  # 4,000 data symbols a second: a bit a symbol is 4 kbit/s
+CODEWORD_BYTES = 255  # Reed-Solomon codeword N, of which R check bytes
+CHECK_BYTES = {"down": 16, "up": 8}
+INTERLEAVE_DEPTH = {"down": 64, "up": 8}
+MESSAGE_BYTES = {"down": 61, "up": 59}  # MSGc
+BIT_SNR_DB = 3.01
+CODED_GAP_DB = SNR_GAP_DB - 6.0  # the gap less the coding gain, without the margin
+
+
+def upstream_tones(line, args):
+    """(snr, bits) of each upstream tone: the same loop from the subscriber's end."""
+    tones = []
+    for k in range(FIRST_UPSTREAM_TONE, FIRST_DOWNSTREAM_TONE):
+        f = tone_hz(k)
+        h = transfer(line.loop, f)
+        noise = to_mw(BACKGROUND_NOISE_DBM_HZ) + sum(am_mw(s, f) for s in args.am)
+        noise += fext_mw(h, f, args.crosstalk, line.length_m) * to_mw(UPSTREAM_TX_PSD_DBM_HZ - TX_PSD_DBM_HZ)
+        snr = snr_with_ceiling(UPSTREAM_TX_PSD_DBM_HZ + 20 * math.log10(abs(h)) - to_db(noise), line.snr_ceiling_db)
+        tones.append((h, snr, bits_and_gain(snr)[0]))
+    return tones
+
+
+def line_attenuation_db(hs):
+    """LATN: |H|^2 averaged over the direction's tones, in dB."""
+    return -to_db(sum(abs(h) ** 2 for h in hs) / len(hs))
+
+
+def snr_margin_db(snr_bits):
+    """SNRM: how much more noise every loaded tone bears at its bits; none loaded, 0."""
+    margins = [snr - CODED_GAP_DB - BIT_SNR_DB * bits for snr, bits in snr_bits if bits > 0]
+    return min(margins) if margins else 0.0
+
+
+def showtime_figures(line, args):
+    """Per direction: SNR margin, attenuation, power, net and attainable rate, S."""
+    rng = random.Random(args.seed)
+    measured_hlin(line, rng)  # the same draws as the line test's
+    down = measured_tones(line, rng)[FIRST_DOWNSTREAM_TONE:]
+    up = upstream_tones(line, args)
+    directions = {
+        "down": ([line.h[k] for k in range(FIRST_DOWNSTREAM_TONE, TONES)], [(t[1], t[2]) for t in down],
+                 aggregate_power_dbm(TX_PSD_DBM_HZ, FIRST_DOWNSTREAM_TONE, TONES - 1)),
+        "up": ([t[0] for t in up], [(t[1], t[2]) for t in up],
+               aggregate_power_dbm(UPSTREAM_TX_PSD_DBM_HZ, FIRST_UPSTREAM_TONE, FIRST_DOWNSTREAM_TONE - 1)),
+    }
+    figures = {}
+    for name, (hs, snr_bits, power) in directions.items():
+        bits = sum(b for _, b in snr_bits)
+        # Rate-adaptive: the line runs at the net rate its bits allow.
+        attainable = SYMBOLS_KBAUD * bits * (CODEWORD_BYTES - CHECK_BYTES[name]) // CODEWORD_BYTES
+        figures[name] = {
+            "snr_margin_db": round(snr_margin_db(snr_bits), 1),
+            "attenuation_db": round(line_attenuation_db(hs), 1),
+            "power_dbm": round(power, 1),
+            "attainable_kbps": attainable,
+            "rate_kbps": attainable,
+            "symbols_per_codeword": 8.0 * CODEWORD_BYTES / bits if bits else 0.0,
+        }
+    return figures
+
+
+def write_showtime(args, argv):
+    line = Line(args)
+    f = showtime_figures(line, args)
+    pair = lambda key, form: " ".join(form % f[d][key] for d in ("up", "down"))
+    about = textwrap.wrap("The line in showtime on %s." % describe(args), 76)
+    lines = ["# " + text for text in about] + [
+        "# Written by the loop model; run it again rather than editing:",
+        "#   %s" % command_line(argv),
+        "reply GET_STATE",
+        "text 0 16 SHOWTIME",
+        "u16 16 2",
+        "i32 20 %d" % f["up"]["rate_kbps"],
+        "i32 24 %d" % f["down"]["rate_kbps"],
+        "",
+        "# Pairs are upstream first, then downstream.",
+        "reply GET_LINE_INFO",
+        "u16 0 0",
+        "# interleaved channel, ADSL2+",
+        "u16 2 2",
+        "u16 4 5",
+        "text 6 10 No Defect",
+        "text 16 16 SHOWTIME",
+        "# SNR margin, attenuation (dB), power (dBm)",
+        "f32 32 %s" % pair("snr_margin_db", "%.1f"),
+        "f32 40 %s" % pair("attenuation_db", "%.1f"),
+        "f32 48 %s" % pair("power_dbm", "%.1f"),
+        "# rate and attainable rate, Kbps",
+        "i32 56 %s" % pair("rate_kbps", "%d"),
+        "i32 64 %s" % pair("attainable_kbps", "%d"),
+        "# framing: MSGc, R, S, D",
+        "u16 72 %d %d" % (MESSAGE_BYTES["up"], CHECK_BYTES["up"]),
+        "f32 76 %.4f" % f["up"]["symbols_per_codeword"],
+        "u16 80 %d" % INTERLEAVE_DEPTH["up"],
+        "u16 84 %d %d" % (MESSAGE_BYTES["down"], CHECK_BYTES["down"]),
+        "f32 88 %.4f" % f["down"]["symbols_per_codeword"],
+        "u16 92 %d" % INTERLEAVE_DEPTH["down"],
+    ]
+    print("\n".join(lines))
+
+
 def metres_value(text):
     value = float(text)
     if not 0 < value <= 20000:
@@ -448,6 +558,10 @@ def parse(argv):
     parser.add_argument("--crosstalk", type=int, default=0, metavar="DISTURBERS",
                         help="crosstalking lines in the binder")
     parser.add_argument("--seed", type=int, default=1, help="the measurement jitter's seed")
+    parser.add_argument("--snr-ceiling", type=float, default=SNR_CEILING_DB, metavar="DB",
+                        help="what the receiver's own noise and echo allow (%g dB by default)" % SNR_CEILING_DB)
+    parser.add_argument("--showtime", action="store_true",
+                        help="write the line's showtime records (state and line detail) instead")
     parser.add_argument("--expect", action="store_true", help="write the model's figures as JSON instead")
     args = parser.parse_args(argv)
     total = sum(metres for _, metres in args.section)
@@ -464,6 +578,8 @@ def main():
     args = parse(argv)
     if args.expect:
         write_expectation(args)
+    elif args.showtime:
+        write_showtime(args, argv)
     else:
         write_scenario(args, argv)
 

@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,8 @@
 namespace {
 
 const char* const kFormats[] = {"json", "prometheus", "svg", "html"};
+// The page's time of making, the same for both programs.
+const char kMadeAt[] = "SOURCE_DATE_EPOCH=1798848000";
 // The accuracy table's rows, whose parameters print as "NAME: MODEL-ARGUMENTS".
 const char kAccuracyTable[] = "Loops/LineDiagnosisTest";
 
@@ -35,7 +38,7 @@ ToolRun RunReference(const std::string& input, const char* format)
     FILE* file = fopen(in.c_str(), "wb");
     fwrite(input.data(), 1, input.size(), file);
     fclose(file);
-    std::string command = "'" + ReferenceExport() + "' --format " + format + " <'" + in + "' >'" + out + "' 2>'" +
+    std::string command = std::string(kMadeAt) + " '" + ReferenceExport() + "' --format " + format + " <'" + in + "' >'" + out + "' 2>'" +
                           err + "'";
     int status = system(command.c_str());
     ToolRun run;
@@ -45,12 +48,29 @@ ToolRun RunReference(const std::string& input, const char* format)
     return run;
 }
 
+// The line of `text` that holds byte `at`, cut to its 100 bytes around it.
+std::string LineAround(const std::string& text, size_t at)
+{
+    size_t start = text.rfind('\n', at == 0 ? 0 : at - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos)
+        end = text.size();
+    if (at - start > 50)
+        start = at - 50;
+    return text.substr(start, std::min(end, start + 100) - start);
+}
+
 // Each format of `text`, from both programs, byte for byte.
 void ExpectSameDocuments(const std::string& what, const std::string& text)
 {
     for (const char* format : kFormats) {
         SCOPED_TRACE(what + ", --format " + format);
-        ToolRun target = RunExport(text, {"--format", format});
+        RunOptions options;
+        options.exportTool = true;
+        options.input = text;
+        options.environment = {kMadeAt};
+        ToolRun target = RunTool({"--format", format}, options);
         ToolRun host = RunReference(text, format);
         EXPECT_EQ(target.status, host.status) << target.err << host.err;
         EXPECT_EQ(target.err, host.err);
@@ -59,9 +79,8 @@ void ExpectSameDocuments(const std::string& what, const std::string& text)
         size_t at = 0;
         while (at < target.out.size() && at < host.out.size() && target.out[at] == host.out[at])
             ++at;
-        size_t from = at < 120 ? 0 : at - 120;
-        ADD_FAILURE() << "the documents differ at byte " << at << " of " << host.out.size() << ":\nhost:   "
-                      << host.out.substr(from, 240) << "\ntarget: " << target.out.substr(from, 240);
+        ADD_FAILURE() << "the documents differ at byte " << at << " of " << host.out.size() << ", in the line\nhost:   "
+                      << LineAround(host.out, at) << "\ntarget: " << LineAround(target.out, at);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -76,6 +77,40 @@ TEST(LineTest, SimulatedTestCompletesAfterItsStatusRequests)
     EXPECT_EQ(RunTool({"delt", "--start", "delt", "--status"}, options).out, "DELT: Running.\n");
 }
 
+// The scenario is one loop (sim/README.md): its showtime figures follow
+// from its line test's data by the loop model's rules. The bits carry
+// 4 kbit/s each; the attainable net rate, at which the rate-adaptive line
+// runs, is that less the 16 check bytes of each 255-byte codeword; and the
+// attenuation a modem reports
+// is |H|^2 averaged over the downstream tones (here from Hlog, whose
+// measurement jitter the slack allows).
+void ExpectOneLine(const nlohmann::json& doc)
+{
+    const int kKbpsPerBit = 4;
+    const int kCodewordBytes = 255;
+    const int kCheckBytes = 16;
+    const int kFirstDownstreamTone = 33;
+    const double kAttenuationSlackDb = 0.5;
+    long bits = 0;
+    for (const nlohmann::json& tone : doc["delt"]["bits"])
+        bits += tone.get<long>();
+    EXPECT_EQ(doc["delt"]["diagnosis"]["bits"]["bits_rate_kbps"], kKbpsPerBit * bits);
+    long rate = kKbpsPerBit * bits * (kCodewordBytes - kCheckBytes) / kCodewordBytes;
+    EXPECT_EQ(doc["line"]["max_rate_kbps"]["down"], rate);
+    EXPECT_EQ(doc["line"]["rate_kbps"]["down"], rate);
+    EXPECT_EQ(doc["state"]["rate_kbps"]["down"], rate);
+    double power = 0;
+    int tones = 0;
+    const nlohmann::json& hlog = doc["delt"]["hlog_db"];
+    for (size_t k = kFirstDownstreamTone; k < hlog.size(); ++k) {
+        power += std::pow(10.0, hlog[k].get<double>() / 10);
+        ++tones;
+    }
+    ASSERT_GT(tones, 0);
+    EXPECT_NEAR(doc["line"]["attenuation_db"]["down"].get<double>(), -10 * std::log10(power / tones),
+                kAttenuationSlackDb);
+}
+
 // The whole test against the simulator: one document of the figures
 // before the test, its completed state and its data sets, and the state
 // asked once more than the test read running.
@@ -90,7 +125,7 @@ TEST(LineTest, CompletesAfterTheStatusRequests)
         nlohmann::json doc = nlohmann::json::parse(run.out, nullptr, false);
         ASSERT_TRUE(doc.is_object()) << run.out;
         EXPECT_EQ(doc["state"]["status"], "showtime");
-        EXPECT_EQ(doc["line"]["rate_kbps"]["down"], 17648);
+        ExpectOneLine(doc);
         EXPECT_EQ(doc["history"]["intervals"].size(), 96u);
         EXPECT_EQ(doc["delt_status"], "completed");
         EXPECT_EQ(doc["delt"]["snr_db"].size(), 512u);
