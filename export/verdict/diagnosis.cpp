@@ -25,6 +25,12 @@ const int kBandEdgeTones = 16;
 // The downstream transmit PSD of ADSL2+ when ACTPSD was not dumped.
 const double kNominalTransmitDbmHz = -40;
 const double kLongestKm = 8;
+// The golden section: the loop length is sought by narrowing [0,
+// kLongestKm] this much a round, to a third of a metre in kFitRounds.
+const double kGoldenRatio = 0.6180339887;
+const int kFitRounds = 26;
+// The attenuation a cable's length is told by is its loss at 1 MHz.
+const double kReferenceHz = 1e6;
 // Taps are looked for from a little under the shortest that can be told
 // from more cable to a little over the longest whose ripple stands out; only
 // those within the bounds are reported.
@@ -55,35 +61,7 @@ const double kDbPerBit = 3.0103;
 const int kMostBits = 15, kFewestBits = 2;
 const int kKbpsPerBit = 4;  // 4,000 symbols a second
 
-struct Measured {
-    int count;
-    int tones[kMaxTones];
-    double lossDb[kMaxTones];
-};
-
-// The fit rests on at most this many of the trusted tones, evenly spread:
-// plenty for curves as smooth as a cable's and a tap's, and a router
-// without an FPU works the fit out in a fraction of the time.
-const int kFitTones = 128;
-
-// The measured loss over the tones fitted, and the cable at each of them.
-struct Fit {
-    const CableModel* cable;
-    int count;
-    double lossDb[kFitTones];
-    CableAtTone at[kFitTones];
-    double alpha[kFitTones];  // dB/km
-    double taps[kMaxTaps];
-    int tapCount;
-};
-
-}  // namespace
-
-
-namespace {
-
-
-double MeanSquare(const Fit& fit, double km)
+double MeanSquare(const CableFit& fit, double km)
 {
     double sum = 0;
     for (int i = 0; i < fit.count; ++i) {
@@ -95,14 +73,13 @@ double MeanSquare(const Fit& fit, double km)
 
 // The loop length that fits best with the fit's taps: the mean square is
 // unimodal in it, so a golden-section search finds it.
-double FitKm(const Fit& fit, double* cost)
+double FitKm(const CableFit& fit, double* cost)
 {
-    const double ratio = 0.6180339887;
+    const double ratio = kGoldenRatio;
     double low = 0, high = kLongestKm;
     double a = high - ratio * (high - low), b = low + ratio * (high - low);
     double costA = MeanSquare(fit, a), costB = MeanSquare(fit, b);
-    // To a third of a metre.
-    for (int round = 0; round < 26; ++round) {
+    for (int round = 0; round < kFitRounds; ++round) {
         if (costA < costB) {
             high = b;
             b = a;
@@ -122,17 +99,11 @@ double FitKm(const Fit& fit, double* cost)
     return km;
 }
 
-// The loop at a length, with the taps found so far, at each tone fitted.
-struct FixedLoop {
-    LineSpan spans[kFitTones];
-    Complex shunts[kFitTones];
-};
-
 // The mean square left by the loop's taps and one more of `metres`, with
 // the loop's length moved by what the residue asks for: a tap's loss grows
 // with frequency much as more cable's does, and only what more cable cannot
 // explain counts for the tap.
-double CostWithTap(const Fit& fit, const FixedLoop& loop, double metres)
+double CostWithTap(const CableFit& fit, const FixedLoop& loop, double metres)
 {
     double residue[kFitTones];
     double along = 0, norm = 0;
@@ -153,7 +124,7 @@ double CostWithTap(const Fit& fit, const FixedLoop& loop, double metres)
 
 // The tap length from `from`, `steps` times `step` on, that leaves the
 // least; `best` and `bestCost` keep the best so far.
-void SearchTap(const Fit& fit, const FixedLoop& loop, double from, double step, int steps, double* best,
+void SearchTap(const CableFit& fit, const FixedLoop& loop, double from, double step, int steps, double* best,
                double* bestCost)
 {
     double metres = from;
@@ -169,23 +140,22 @@ void SearchTap(const Fit& fit, const FixedLoop& loop, double from, double step, 
 
 // Adds the tap that explains the most, if it explains enough. Returns
 // whether one was added.
-bool AddTap(Fit* fit, double* km, double* cost)
+bool AddTap(CableFit* fit, FixedLoop* loop, double* km, double* cost)
 {
     if (fit->tapCount == kMaxTaps)
         return false;
-    static FixedLoop loop;
     for (int i = 0; i < fit->count; ++i) {
-        loop.spans[i] = SpanOf(fit->at[i], *km);
-        loop.shunts[i] = Complex{0, 0};
+        loop->spans[i] = SpanOf(fit->at[i], *km);
+        loop->shunts[i] = Complex{0, 0};
         for (int t = 0; t < fit->tapCount; ++t)
-            loop.shunts[i] = AddComplex(loop.shunts[i], TapAdmittance(fit->at[i], fit->taps[t]));
+            loop->shunts[i] = AddComplex(loop->shunts[i], TapAdmittance(fit->at[i], fit->taps[t]));
     }
     double best = 0, bestCost = *cost;
     int steps = static_cast<int>(log(kLongestTapSearched / kShortestTapSearched) / log(kTapSearchStep)) + 1;
-    SearchTap(*fit, loop, kShortestTapSearched, kTapSearchStep, steps, &best, &bestCost);
+    SearchTap(*fit, *loop, kShortestTapSearched, kTapSearchStep, steps, &best, &bestCost);
     if (best == 0)
         return false;
-    SearchTap(*fit, loop, best * pow(kTapRefineStep, -kTapRefineSteps), kTapRefineStep, 2 * kTapRefineSteps + 1,
+    SearchTap(*fit, *loop, best * pow(kTapRefineStep, -kTapRefineSteps), kTapRefineStep, 2 * kTapRefineSteps + 1,
               &best, &bestCost);
     if (best < kShortestTap || best > kLongestTap)
         return false;
@@ -202,7 +172,8 @@ bool AddTap(Fit* fit, double* km, double* cost)
     return true;
 }
 
-void FitCable(Fit* fit, const Measured& measured, const CableModel& cable, double* km, double* cost)
+void FitCable(CableFit* fit, FixedLoop* loop, const MeasuredLoss& measured, const CableModel& cable, double* km,
+              double* cost)
 {
     fit->cable = &cable;
     fit->tapCount = 0;
@@ -215,7 +186,7 @@ void FitCable(Fit* fit, const Measured& measured, const CableModel& cable, doubl
         fit->alpha[i] = CableLossDbPerKm(fit->at[i]);
     }
     *km = FitKm(*fit, cost);
-    while (AddTap(fit, km, cost)) {
+    while (AddTap(fit, loop, km, cost)) {
     }
 }
 
@@ -250,9 +221,9 @@ bool ToneLossDb(const DeltResults& delt, const ToneData& data, int tone, double*
     return true;
 }
 
-void ReadLoop(const DeltResults& delt, const ToneData& data, LineDiagnosis* diagnosis)
+void ReadLoop(const DeltResults& delt, const ToneData& data, VerdictWork* work, LineDiagnosis* diagnosis)
 {
-    static Measured measured;
+    MeasuredLoss& measured = work->measured;
     measured.count = 0;
     for (int tone = kFirstDownstreamTone; tone < data.top; ++tone) {
         if (ToneLossDb(delt, data, tone, &measured.lossDb[measured.count]))
@@ -276,23 +247,23 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, LineDiagnosis* diag
     loop.trustedTones = measured.count;
     loop.topTone = data.top - 1;
     double topHz = ToneHz(loop.lastTone);
-    static Fit fits[kCableCount];
+    CableFit* fits = work->fits;
     double bestCost = 0;
     for (int c = 0; c < kCableCount; ++c) {
         double km = 0, cost = 0;
-        FitCable(&fits[c], measured, kCables[c], &km, &cost);
+        FitCable(&fits[c], &work->loop, measured, kCables[c], &km, &cost);
         if (c == 0 || cost < bestCost) {
             bestCost = cost;
             loop.cable = static_cast<Cable>(c);
             loop.km = km;
         }
     }
-    const Fit& fit = fits[loop.cable];
+    const CableFit& fit = fits[loop.cable];
     loop.present = true;
     loop.rmsDb = sqrt(bestCost);
-    loop.electricalLengthDb = CableLossDbPerKm(CableAt(*fit.cable, 1e6)) * loop.km;
+    loop.electricalLengthDb = CableLossDbPerKm(CableAt(*fit.cable, kReferenceHz)) * loop.km;
     for (int c = 0; c < kCableCount; ++c) {
-        double dbPerKm = CableLossDbPerKm(CableAt(kCables[c], 1e6));
+        double dbPerKm = CableLossDbPerKm(CableAt(kCables[c], kReferenceHz));
         loop.lengthM[c] = static_cast<int>(lround(loop.electricalLengthDb / dbPerKm * 1000));
     }
     // A tap whose first notch lies above the band judged still has its loss
@@ -324,9 +295,8 @@ double Median(double* values, int count)
 // The median QLN of the measured downstream tones from `first` to `last`,
 // but those nearer than `gap` to `centre`.
 bool MedianQln(const ToneSet& qln, const ToneData& data, int first, int last, int centre, int gap,
-               double* median)
+               double* values, double* median)
 {
-    static double values[kMaxTones];
     int count = 0;
     if (first < kFirstDownstreamTone)
         first = kFirstDownstreamTone;
@@ -358,12 +328,12 @@ bool HighestNear(const ToneSet& qln, const ToneData& data, int tone)
     return true;
 }
 
-void ReadNoise(const DeltResults& delt, const ToneData& data, LineDiagnosis* diagnosis)
+void ReadNoise(const DeltResults& delt, const ToneData& data, double* values, LineDiagnosis* diagnosis)
 {
     const ToneSet& qln = delt.tones[TONES_QLN];
     NoiseReading& noise = diagnosis->noise;
     InterferenceReading& interference = diagnosis->interference;
-    if (!MedianQln(qln, data, kFirstDownstreamTone, data.top - 1, 0, 0, &noise.floorDbmHz))
+    if (!MedianQln(qln, data, kFirstDownstreamTone, data.top - 1, 0, 0, values, &noise.floorDbmHz))
         return;
     noise.present = true;
     noise.aboveBackgroundDb = noise.floorDbmHz - kBackgroundDbmHz;
@@ -373,7 +343,7 @@ void ReadNoise(const DeltResults& delt, const ToneData& data, LineDiagnosis* dia
         if (value == 0 || !HighestNear(qln, data, tone))
             continue;
         double floor = 0;
-        if (!MedianQln(qln, data, tone - kFlankFar, tone + kFlankFar, tone, kFlankNear, &floor) ||
+        if (!MedianQln(qln, data, tone - kFlankFar, tone + kFlankFar, tone, kFlankNear, values, &floor) ||
             value - floor < kPeakHeightDb)
             continue;
         double hz = ToneHz(tone);
@@ -429,7 +399,7 @@ void ReadBits(const DeltResults& delt, const ToneData& data, LineDiagnosis* diag
 
 }  // namespace
 
-void DiagnoseLine(const DeltResults& delt, LineDiagnosis* diagnosis)
+void DiagnoseLine(const DeltResults& delt, VerdictWork* work, LineDiagnosis* diagnosis)
 {
     memset(diagnosis, 0, sizeof *diagnosis);
     const ToneSet& hlin = delt.tones[TONES_HLIN];
@@ -443,8 +413,8 @@ void DiagnoseLine(const DeltResults& delt, LineDiagnosis* diagnosis)
     if (delt.actpsd.down.at != nullptr && ClassOfFigure(delt.actpsd.down) == FIGURE_NUMBER)
         data.transmitDbmHz = static_cast<double>(FigureValue(delt.actpsd.down));
     diagnosis->present = true;
-    ReadLoop(delt, data, diagnosis);
-    ReadNoise(delt, data, diagnosis);
+    ReadLoop(delt, data, work, diagnosis);
+    ReadNoise(delt, data, work->values, diagnosis);
     ReadBits(delt, data, diagnosis);
     WriteFindings(diagnosis);
 }

@@ -9,11 +9,52 @@
 #include "export/model/document.h"
 
 enum : int {
-    kMaxFindings = 10,
     kMaxTaps = 2,
     kMaxNotches = 8,
     kMaxInterference = 12,
+    // Interference peaks named one by one; more are summed up in one finding.
+    kPeaksNamed = 4,
 };
+
+// The kinds of finding, in the order they are written: the enum's name, the
+// stable code, how many of the kind one verdict can earn, the sentence's
+// format, and the kind's arguments: their parameters and the names passed
+// on, each list opened by a comma (or empty). A finding is added through
+// its kind's Add function, whose call of the format the compiler checks.
+#define FINDING_KINDS(X)                                                                                            \
+    X(Loop, "loop_length", 1, "Loop about %s of %s cable (%s if %s): %.1f dB at 1 MHz, read on %s-%s kHz",           \
+      (, const char* length, const char* cable, const char* otherLength, const char* otherCable, double db,          \
+       const char* lowKhz, const char* highKhz),                                                                    \
+      (, length, cable, otherLength, otherCable, db, lowKhz, highKhz))                                              \
+    X(LoopUnknown, "loop_length", 1, "The loop cannot be judged: no tone's signal stands 10 dB above the noise", (), \
+      ())                                                                                                           \
+    X(Band, "band_limited", 1,                                                                                      \
+      "Above %s kHz the signal is under the noise: the loop and its taps are judged below it only",                 \
+      (, const char* khz), (, khz))                                                                                 \
+    X(Tap, "bridged_tap", kMaxTaps, "A bridged tap about %d m long: %s at %s kHz",                                  \
+      (, int metres, const char* word, const char* notches), (, metres, word, notches))                             \
+    X(MediumWave, "interference", kPeaksNamed, "Medium-wave interference at %s kHz, %.0f dB above the noise",      \
+      (, const char* khz, double db), (, khz, db))                                                                  \
+    X(Interference, "interference", kPeaksNamed, "Interference at %s kHz, %.0f dB above the noise",                 \
+      (, const char* khz, double db), (, khz, db))                                                                  \
+    X(MoreInterference, "interference", 1, "%d more narrow %s in the noise, up to %.0f dB above it",               \
+      (, int count, const char* peaks, double db), (, count, peaks, db))                                            \
+    X(Crosstalk, "crosstalk", 1, "Crosstalk: the noise floor is %.0f dB above the background", (, double db),       \
+      (, db))                                                                                                       \
+    X(Bits, "bits_below_snr", 1,                                                                                    \
+      "%d tones carry fewer bits than their SNR allows: %s kbit/s where the SNR would carry %s",                    \
+      (, int tones, const char* kbps, const char* snrKbps), (, tones, kbps, snrKbps))                               \
+    X(Clean, "clean", 1, "No bridged tap, interference or crosstalk seen; the bits follow the SNR", (), ())         \
+    X(CleanUnloaded, "clean", 1, "No bridged tap, interference or crosstalk seen", (), ())
+
+#define FINDING_KIND_ENUM(id, code, most, format, parameters, arguments) kFinding##id,
+enum FindingKind { FINDING_KINDS(FINDING_KIND_ENUM) kFindingKindCount };
+#undef FINDING_KIND_ENUM
+
+// Room for every finding a verdict can earn: the sum of the kinds' counts.
+#define FINDING_KIND_MOST(id, code, most, format, parameters, arguments) +(most)
+enum : int { kMaxFindings = 0 FINDING_KINDS(FINDING_KIND_MOST) };
+#undef FINDING_KIND_MOST
 
 struct Finding {
     const char* code;  // a stable word: "clean", "loop_length", "bridged_tap", ...
@@ -86,8 +127,46 @@ struct LineDiagnosis {
     Finding findings[kMaxFindings];
 };
 
+// The fit rests on at most this many of the trusted tones, evenly spread:
+// plenty for curves as smooth as a cable's and a tap's, and a router
+// without an FPU works the fit out in a fraction of the time.
+enum : int { kFitTones = 128 };
+
+// The tones trusted and the loss measured on each.
+struct MeasuredLoss {
+    int count;
+    int tones[kMaxTones];
+    double lossDb[kMaxTones];
+};
+
+// The measured loss over the tones fitted, and one cable at each of them.
+struct CableFit {
+    const CableModel* cable;
+    int count;
+    double lossDb[kFitTones];
+    CableAtTone at[kFitTones];
+    double alpha[kFitTones];  // dB/km
+    double taps[kMaxTaps];
+    int tapCount;
+};
+
+// The loop at a length, with the taps found so far, at each tone fitted.
+struct FixedLoop {
+    LineSpan spans[kFitTones];
+    Complex shunts[kFitTones];
+};
+
+// What the verdict works in while it judges: too large for a router's
+// stack, and the caller's own, so that two lines can be judged at once.
+struct VerdictWork {
+    MeasuredLoss measured;
+    CableFit fits[kCableCount];
+    FixedLoop loop;
+    double values[kMaxTones];  // the QLN a median is taken of
+};
+
 // Reads the line test's data; fills every part that its data allow.
-void DiagnoseLine(const DeltResults& delt, LineDiagnosis* diagnosis);
+void DiagnoseLine(const DeltResults& delt, VerdictWork* work, LineDiagnosis* diagnosis);
 
 // The findings from the figures of the parts read.
 void WriteFindings(LineDiagnosis* diagnosis);
