@@ -14,6 +14,12 @@ enum : int {
     kMaxInterference = 12,
     // Interference peaks named one by one; more are summed up in one finding.
     kPeaksNamed = 4,
+    // The parts a value no modem reports can leave undetermined: the noise
+    // (QLN) and the bits (SNR, bits).
+    kUnknownValueParts = 3,
+    // A fit needs this many trusted tones (about 70 kHz): fewer cannot tell
+    // a cable's curve from a flat loss.
+    kFewestFitTones = 16,
 };
 
 // The kinds of finding, in the order they are written: the enum's name, the
@@ -31,8 +37,27 @@ enum : int {
     X(Band, "band_limited", 1,                                                                                      \
       "Above %s kHz the signal is under the noise: the loop and its taps are judged below it only",                 \
       (, const char* khz), (, khz))                                                                                 \
+    X(LoopFewTones, "not_determinable", 1,                                                                          \
+      "The loop is not determinable: %d tones stand 10 dB above the noise, and a fit needs %d",                      \
+      (, int tones, int needed), (, tones, needed))                                                                 \
+    X(LoopMisfit, "not_determinable", 1,                                                                            \
+      "The loop is not determinable: no loop of 0.4 or 0.5 mm cable fits Hlog (%.1f dB rms left, more than %.0f)",  \
+      (, double rmsDb, double boundDb), (, rmsDb, boundDb))                                                         \
+    X(BandPlan, "band_plan", 1, "Downstream measured from %s kHz (tone %d) on: the band plan of Annex B, J or M",    \
+      (, const char* khz, int tone), (, khz, tone))                                                                 \
+    X(TransmitAssumed, "transmit_psd_assumed", 1,                                                                   \
+      "ACTPSD down reads %.*s dBm/Hz, outside the -90 to -30 a transmitter sends: -40 dBm/Hz taken instead",         \
+      (, int size, const char* raw), (, size, raw))                                                                 \
     X(Tap, "bridged_tap", kMaxTaps, "A bridged tap about %d m long: %s at %s kHz",                                  \
       (, int metres, const char* word, const char* notches), (, metres, word, notches))                             \
+    X(TapRipple, "bridged_tap", kMaxTaps,                                                                           \
+      "A bridged tap about %d m long: its ripple on %s-%s kHz, between notches at %s and %s kHz outside the band",   \
+      (, int metres, const char* lowKhz, const char* highKhz, const char* belowKhz, const char* aboveKhz),           \
+      (, metres, lowKhz, highKhz, belowKhz, aboveKhz))                                                              \
+    X(ValuesUnknown, "not_determinable", kUnknownValueParts,                                                        \
+      "The %s not determinable: %s reads %ld at tone %d, outside the %s that a modem reports",                      \
+      (, const char* part, const char* set, long value, int tone, const char* range),                               \
+      (, part, set, value, tone, range))                                                                            \
     X(MediumWave, "interference", kPeaksNamed, "Medium-wave interference at %s kHz, %.0f dB above the noise",      \
       (, const char* khz, double db), (, khz, db))                                                                  \
     X(Interference, "interference", kPeaksNamed, "Interference at %s kHz, %.0f dB above the noise",                 \
@@ -63,8 +88,43 @@ struct Finding {
 
 // The through path's attenuation, read from Hlog over the tones whose
 // received signal stands 10 dB or more above the noise.
+// Where the line test measured downstream: HLIN not a pair of zeros and a
+// QLN above the -150 dBm/Hz that means "no measurement". Annex A carries
+// downstream from tone 33, Annex B, J and M from tone 64.
+enum BandPlan { BAND_PLAN_A, BAND_PLAN_BJM };
+
+struct BandReading {
+    bool present;  // false where no tone was measured
+    BandPlan plan;
+    int firstTone, lastTone;
+    // The transmit PSD the received signal is worked out from: ACTPSD down
+    // where the driver reported one that a transmitter can send, else the
+    // ADSL2+ mask's -40 dBm/Hz.
+    double transmitDbmHz;
+    bool transmitReported;
+    bool transmitOutOfRange;  // dumped, but outside -90 to -30 dBm/Hz
+    TextSpan transmitRaw;  // the driver's ACTPSD down, as kelvorn printed it
+};
+
+// Why a part holds no figure though its data were dumped.
+enum Undetermined {
+    UNDETERMINED_NO,
+    UNDETERMINED_NO_TONE,  // no tone trusted
+    UNDETERMINED_FEW_TONES,  // too few for a fit
+    UNDETERMINED_MISFIT,  // no loop of the two cables fits
+    UNDETERMINED_VALUE,  // a value no modem reports
+};
+
+// A value no modem reports, and where.
+struct UnknownValue {
+    ToneSetIndex set;
+    int tone;
+    long value;
+};
+
 struct LoopReading {
     bool present;  // false without HLIN, HLINSC, QLN or a tone to trust
+    Undetermined why;  // when not present though the data were dumped
     int firstTone, lastTone;  // the trusted band
     int topTone;  // the last downstream tone dumped
     int trustedTones;
@@ -79,7 +139,10 @@ struct LoopReading {
 struct BridgedTap {
     int lengthM;
     int notchCount;
-    int notchTones[kMaxNotches];
+    int notchTones[kMaxNotches];  // the notches within the band judged
+    // Without a notch in the band, the notches either side of it: the tap
+    // is shown by the ripple between them.
+    int belowTone, aboveTone;
 };
 
 struct TapReading {
@@ -95,19 +158,23 @@ struct InterferencePeak {
 };
 
 struct InterferenceReading {
-    bool present;  // false without QLN
+    bool present;  // false without QLN, or with a QLN no modem reports
     int count;
     InterferencePeak peaks[kMaxInterference];
 };
 
 struct NoiseReading {
-    bool present;  // false without QLN
+    bool present;  // false without QLN, or with a QLN no modem reports
+    bool unknown;  // a QLN no modem reports
+    UnknownValue value;
     double floorDbmHz;  // median downstream QLN
     double aboveBackgroundDb;  // over -140 dBm/Hz
 };
 
 struct BitsReading {
-    bool present;  // false without SNR and bits
+    bool present;  // false without SNR and bits, or with values no modem reports
+    bool unknown;
+    UnknownValue value;
     double gapDb;  // the SNR gap the bits are judged with
     int shortTones;  // tones carrying fewer bits than their SNR allows
     int firstShortTone, lastShortTone;  // -1 when none
@@ -118,6 +185,7 @@ struct BitsReading {
 
 struct LineDiagnosis {
     bool present;  // false without per-tone HLIN pairs, HLINSC and QLN (a tone of each)
+    BandReading band;
     LoopReading loop;
     TapReading bridgedTaps;
     InterferenceReading interference;
@@ -163,7 +231,12 @@ struct VerdictWork {
     CableFit fits[kCableCount];
     FixedLoop loop;
     double values[kMaxTones];  // the QLN a median is taken of
+    bool nearNotch[kMaxTones];  // a tone whose QLN a tap's notch may pull down
 };
+
+// The bound on what a fit may leave of the measured loss, in dB rms (see
+// diagnosis.cpp).
+extern const double kLargestFitRmsDb;
 
 // Reads the line test's data; fills every part that its data allow.
 void DiagnoseLine(const DeltResults& delt, VerdictWork* work, LineDiagnosis* diagnosis);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "export/model/rounding.h"
 #include "export/verdict/diagnosis.h"
 
 namespace {
@@ -70,30 +71,68 @@ Number KhzText(int tone)
     return Thousands(lround(ToneKhz(tone)));
 }
 
-// "650 m" to the 10 m below a km, "1.8 km" above.
+// "650 m" to the 10 m below a km, "1.8 km" from there.
 Number Length(int metres)
 {
     Number n;
-    if (metres < 1000)
-        snprintf(n.text, sizeof n.text, "%ld m", lround(metres / 10.0) * 10);
+    long tens = lround(metres / 10.0) * 10;
+    if (tens < 1000)
+        snprintf(n.text, sizeof n.text, "%ld m", tens);
     else
-        snprintf(n.text, sizeof n.text, "%.1f km", metres / 1000.0);
+        snprintf(n.text, sizeof n.text, "%.1f km", Rounded(metres / 1000.0, 1));
     return n;
+}
+
+// The sets a value no modem reports is looked for in, and what each may
+// hold, for the sentence that says a value lies outside it.
+const struct {
+    ToneSetIndex set;
+    const char* name;
+    const char* range;
+} kReportedRanges[] = {
+    {TONES_QLN, "QLN", "-150 to -23 dBm/Hz"},
+    {TONES_SNR, "SNR", "-32 to 95 dB"},
+    {TONES_BITS, "bits", "0 to 15 bits"},
+};
+
+void FindUnknown(LineDiagnosis* diagnosis, const char* part, const UnknownValue& value)
+{
+    for (const auto& row : kReportedRanges) {
+        if (row.set == value.set)
+            AddValuesUnknown(diagnosis, part, row.name, value.value, value.tone, row.range);
+    }
 }
 
 void FindLoop(LineDiagnosis* diagnosis)
 {
     const LoopReading& loop = diagnosis->loop;
     if (!loop.present) {
-        AddLoopUnknown(diagnosis);
+        if (loop.why == UNDETERMINED_FEW_TONES)
+            AddLoopFewTones(diagnosis, loop.trustedTones, kFewestFitTones);
+        else if (loop.why == UNDETERMINED_MISFIT)
+            AddLoopMisfit(diagnosis, Rounded(loop.rmsDb, 1), Rounded(kLargestFitRmsDb, 0));
+        else
+            AddLoopUnknown(diagnosis);
         return;
     }
     int other = 1 - loop.cable;
     AddLoop(diagnosis, Length(loop.lengthM[loop.cable]).text, kCables[loop.cable].text,
-        Length(loop.lengthM[other]).text, kCables[other].text, loop.electricalLengthDb, KhzText(loop.firstTone).text,
-        KhzText(loop.lastTone).text);
+            Length(loop.lengthM[other]).text, kCables[other].text, Rounded(loop.electricalLengthDb, 1),
+            KhzText(loop.firstTone).text, KhzText(loop.lastTone).text);
     if (ToneHz(loop.lastTone) < kHalfBandHz)
         AddBand(diagnosis, KhzText(loop.lastTone).text);
+}
+
+void FindBand(LineDiagnosis* diagnosis)
+{
+    const BandReading& band = diagnosis->band;
+    if (band.present && band.plan == BAND_PLAN_BJM)
+        AddBandPlan(diagnosis, KhzText(band.firstTone).text, band.firstTone);
+    if (band.transmitOutOfRange) {
+        const int kLongestRaw = 16;
+        int size = band.transmitRaw.size < kLongestRaw ? static_cast<int>(band.transmitRaw.size) : kLongestRaw;
+        AddTransmitAssumed(diagnosis, size, band.transmitRaw.at);
+    }
 }
 
 void FindTaps(LineDiagnosis* diagnosis)
@@ -101,6 +140,12 @@ void FindTaps(LineDiagnosis* diagnosis)
     const TapReading& taps = diagnosis->bridgedTaps;
     for (int i = 0; i < taps.count; ++i) {
         const BridgedTap& tap = taps.taps[i];
+        if (tap.notchCount == 0) {
+            AddTapRipple(diagnosis, tap.lengthM, KhzText(diagnosis->loop.firstTone).text,
+                         KhzText(diagnosis->loop.lastTone).text, KhzText(tap.belowTone).text,
+                         KhzText(tap.aboveTone).text);
+            continue;
+        }
         char notches[80] = "";
         int at = 0;
         for (int n = 0; n < tap.notchCount; ++n) {
@@ -132,13 +177,13 @@ void FindInterference(LineDiagnosis* diagnosis)
             continue;
         }
         if (peak.mediumWave)
-            AddMediumWave(diagnosis, KhzText(peak.tone).text, peak.heightDb);
+            AddMediumWave(diagnosis, KhzText(peak.tone).text, Rounded(peak.heightDb, 0));
         else
-            AddInterference(diagnosis, KhzText(peak.tone).text, peak.heightDb);
+            AddInterference(diagnosis, KhzText(peak.tone).text, Rounded(peak.heightDb, 0));
     }
     int more = interference.count - kPeaksNamed;
     if (more > 0)
-        AddMoreInterference(diagnosis, more, more == 1 ? "peak" : "peaks", highest);
+        AddMoreInterference(diagnosis, more, more == 1 ? "peak" : "peaks", Rounded(highest, 0));
 }
 
 bool BitsShort(const BitsReading& bits)
@@ -153,13 +198,18 @@ void WriteFindings(LineDiagnosis* diagnosis)
 {
     diagnosis->findingCount = 0;
     FindLoop(diagnosis);
+    FindBand(diagnosis);
     FindTaps(diagnosis);
     FindInterference(diagnosis);
     const NoiseReading& noise = diagnosis->noise;
+    if (noise.unknown)
+        FindUnknown(diagnosis, "noise is", noise.value);
     bool crosstalk = noise.present && noise.aboveBackgroundDb >= kCrosstalkDb;
     if (crosstalk)
-        AddCrosstalk(diagnosis, noise.aboveBackgroundDb);
+        AddCrosstalk(diagnosis, Rounded(noise.aboveBackgroundDb, 0));
     const BitsReading& bits = diagnosis->bits;
+    if (bits.unknown)
+        FindUnknown(diagnosis, "bits are", bits.value);
     bool shortBits = BitsShort(bits);
     if (shortBits)
         AddBits(diagnosis, bits.shortTones, Thousands(bits.bitsRateKbps).text,

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "export/model/rounding.h"
+
 namespace {
 
 const int kFindingLine = 17;
@@ -28,6 +30,12 @@ const int kPeakMarkHalf = 4;
 const int kPeakLabelGap = 9;
 // The floor's label kFloorLabelGap above its line.
 const int kFloorLabelGap = 4;
+
+// A coordinate as the picture writes it, to a tenth of a pixel.
+double Px(double value)
+{
+    return Rounded(value, 1);
+}
 
 double Clamp(double value, double low, double high)
 {
@@ -81,28 +89,29 @@ void LoopMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet&, const 
     if (loop.lastTone < loop.topTone)
         fprintf(out, "<rect class=\"under\" x=\"%.1f\" y=\"%d\" width=\"%.1f\" height=\"%d\"/>\n"
                      "<text x=\"%.1f\" y=\"%d\" class=\"m\">signal under the noise</text>\n",
-                end, plot.top, right - end, plot.height, right - kCaptionInset, plot.top + plot.height - kCaptionAbove);
+                Px(end), plot.top, Px(right - end), plot.height, Px(right - kCaptionInset),
+                plot.top + plot.height - kCaptionAbove);
     fputs("<path class=\"fit\" d=\"", out);
     const CableModel& cable = kCables[loop.cable];
     for (int tone = loop.firstTone; tone <= loop.lastTone; ++tone) {
         double hz = ToneHz(tone);
         double hlog = -LoopLossDb(CableAt(cable, hz), loop.km, nullptr, 0);
-        fprintf(out, "%s%.1f %.1f", tone == loop.firstTone ? "M" : "L", PlotX(plot, tone), PlotY(plot, hlog));
+        fprintf(out, "%s%.1f %.1f", tone == loop.firstTone ? "M" : "L", Px(PlotX(plot, tone)), Px(PlotY(plot, hlog)));
     }
     fprintf(out, "\"/>\n<text x=\"%d\" y=\"%d\" class=\"mn\">dashed: %.2f km of %s cable, fitted</text>\n",
-            plot.left + kCaptionInset, plot.top + plot.height - kCaptionAbove, loop.km, cable.text);
+            plot.left + kCaptionInset, plot.top + plot.height - kCaptionAbove, Rounded(loop.km, 2), cable.text);
     const TapReading& taps = diagnosis.bridgedTaps;
     for (int i = 0; i < taps.count; ++i) {
         const BridgedTap& tap = taps.taps[i];
         for (int n = 0; n < tap.notchCount; ++n) {
             double x = PlotX(plot, tap.notchTones[n]);
             fprintf(out, "<path class=\"notch\" d=\"M%.1f %dv%d\"/><text x=\"%.1f\" y=\"%d\" class=\"mn\">%ld</text>\n",
-                    x, plot.top, plot.height, x + kNotchLabelGap, plot.top + kNotchLabelBaseline + kTapLabelRows * i,
+                    Px(x), plot.top, plot.height, Px(x + kNotchLabelGap), plot.top + kNotchLabelBaseline + kTapLabelRows * i,
                     lround(ToneKhz(tap.notchTones[n])));
         }
         if (tap.notchCount > 0)
             fprintf(out, "<text x=\"%.1f\" y=\"%d\" class=\"mn\">tap of %d m: notches (kHz)</text>\n",
-                    PlotX(plot, tap.notchTones[0]) + kNotchLabelGap, plot.top + kTapCaptionBaseline + kTapLabelRows * i,
+                    Px(PlotX(plot, tap.notchTones[0]) + kNotchLabelGap), plot.top + kTapCaptionBaseline + kTapLabelRows * i,
                     tap.lengthM);
     }
     fputs("</g>\n", out);
@@ -116,7 +125,8 @@ void NoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& qln, c
     fputs("<g class=\"verdict\">\n", out);
     double y = PlotY(plot, noise.floorDbmHz);
     fprintf(out, "<path class=\"floor\" d=\"M%d %.1fh%d\"/><text x=\"%d\" y=\"%.1f\" class=\"m\">floor %.1f</text>\n",
-            plot.left, y, plot.width, plot.left + plot.width - kCaptionInset, y - kFloorLabelGap, noise.floorDbmHz);
+            plot.left, Px(y), plot.width, plot.left + plot.width - kCaptionInset, Px(y - kFloorLabelGap),
+            Rounded(noise.floorDbmHz, 1));
     const InterferenceReading& interference = diagnosis.interference;
     for (int i = 0; i < interference.count; ++i) {
         int tone = interference.peaks[i].tone;
@@ -124,7 +134,7 @@ void NoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& qln, c
         double point = PlotY(plot, qln.values[tone]) - kPeakMarkGap;
         fprintf(out,
                 "<path class=\"peak\" d=\"M%.1f %.1fl-%d -%dh%dz\"/><text x=\"%.1f\" y=\"%.1f\" class=\"pk\">%ld</text>\n",
-                x, point, kPeakMarkHalf, kPeakMarkHeight, 2 * kPeakMarkHalf, x, point - kPeakLabelGap,
+                Px(x), Px(point), kPeakMarkHalf, kPeakMarkHeight, 2 * kPeakMarkHalf, Px(x), Px(point - kPeakLabelGap),
                 lround(ToneKhz(tone)));
     }
     fputs("</g>\n", out);
