@@ -75,10 +75,10 @@ const double kTapCostGain = 0.15;
 // of the tones beside it, from kFlankNear to kFlankFar tones away on each
 // side: a station's own skirts, some tones wide, are no floor.
 const int kFlankNear = 8, kFlankFar = 24;
-// A tap's notch pulls the crosstalk it passes down over this part of the
-// notches' spacing either side (at least kNotchFewestTones): no floor for
+// A tap's notch pulls the crosstalk it passes down most within this part of
+// the notches' spacing either side (at least kNotchFewestTones): no floor for
 // a station is read there.
-const double kNotchWidthPart = 0.125;
+const double kNotchWidthPart = 0.0625;
 const int kNotchFewestTones = 2;
 // 10 dB, less the half dB that QLN's printing in whole dB may take off.
 const double kPeakHeightDb = 9.5;
