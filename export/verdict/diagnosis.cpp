@@ -298,6 +298,8 @@ void ReadBand(const DeltResults& delt, ToneData* data, BandReading* band)
     between = kFirstDownstreamToneBjm - kFirstDownstreamTone;
     band->plan = 2 * measured >= between ? BAND_PLAN_A : BAND_PLAN_BJM;
     data->first = band->plan == BAND_PLAN_A ? kFirstDownstreamTone : kFirstDownstreamToneBjm;
+    // A band that begins well above tone 64 is no plan's: the tones below
+    // it went unmeasured for some other reason.
     for (int tone = data->first; tone < data->top; ++tone) {
         if (!ToneMeasured(delt, tone))
             continue;
@@ -306,6 +308,8 @@ void ReadBand(const DeltResults& delt, ToneData* data, BandReading* band)
         band->present = true;
         band->lastTone = tone;
     }
+    if (band->present && band->plan == BAND_PLAN_BJM && band->firstTone >= kFirstDownstreamToneBjm + kBandEdgeTones)
+        band->plan = BAND_PLAN_UNKNOWN;
 }
 
 bool ToneLossDb(const DeltResults& delt, const ToneData& data, int tone, double* loss)
@@ -351,6 +355,7 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, VerdictWork* work, 
         if (ToneLossDb(delt, data, tone, &measured.lossDb[measured.count]))
             measured.tones[measured.count++] = tone;
     }
+    int trusted = measured.count;
     while (measured.count > 0) {
         int last = measured.tones[measured.count - 1];
         int near = 0;
@@ -363,11 +368,13 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, VerdictWork* work, 
     LoopReading& loop = diagnosis->loop;
     TapReading& taps = diagnosis->bridgedTaps;
     loop.trustedTones = measured.count;
-    if (measured.count == 0) {
+    if (trusted == 0) {
         loop.why = UNDETERMINED_NO_TONE;
         return;
     }
+    // Tones trusted here and there, but no band of them.
     if (measured.count < kFewestFitTones) {
+        loop.trustedTones = trusted;
         loop.why = UNDETERMINED_FEW_TONES;
         return;
     }

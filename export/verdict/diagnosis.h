@@ -91,7 +91,7 @@ struct Finding {
 // Where the line test measured downstream: HLIN not a pair of zeros and a
 // QLN above the -150 dBm/Hz that means "no measurement". Annex A carries
 // downstream from tone 33, Annex B, J and M from tone 64.
-enum BandPlan { BAND_PLAN_A, BAND_PLAN_BJM };
+enum BandPlan { BAND_PLAN_A, BAND_PLAN_BJM, BAND_PLAN_UNKNOWN };
 
 struct BandReading {
     bool present;  // false where no tone was measured

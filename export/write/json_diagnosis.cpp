@@ -10,7 +10,7 @@
 namespace {
 
 
-const char* const kBandPlanNames[] = {"A", "B/J/M"};
+const char* const kBandPlanNames[] = {"\"A\"", "\"B/J/M\"", "null"};
 
 void WriteLoop(FILE* out, const LoopReading& loop, const BandReading& band)
 {
@@ -23,7 +23,7 @@ void WriteLoop(FILE* out, const LoopReading& loop, const BandReading& band)
         fprintf(out, "%s\"%s\": %d", c > 0 ? ", " : "", kCables[c].name, loop.lengthM[c]);
     fprintf(out,
             "}, \"usable_top_khz\": %.8g, \"band_khz\": [%.8g, %.8g], \"band_tones\": [%d, %d], "
-            "\"trusted_tones\": %d, \"best_fit\": \"%s\", \"fit_rms_db\": %.1f, \"band_plan\": \"%s\", "
+            "\"trusted_tones\": %d, \"best_fit\": \"%s\", \"fit_rms_db\": %.1f, \"band_plan\": %s, "
             "\"measured_tones\": [%d, %d], \"transmit_psd_dbm_hz\": %.1f, \"transmit_psd_reported\": %s}",
             ToneKhz(loop.lastTone), ToneKhz(loop.firstTone), ToneKhz(loop.lastTone), loop.firstTone, loop.lastTone,
             loop.trustedTones, kCables[loop.cable].name, Rounded(loop.rmsDb, 1), kBandPlanNames[band.plan],

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -499,6 +500,101 @@ TEST(Diagnosis, LongLoopRestsOnItsLowerBand)
     EXPECT_NEAR(loop["length_m"]["0.4mm"].get<double>(), 5000, 400);
     std::vector<std::string> codes = Codes(d);
     EXPECT_NE(std::find(codes.begin(), codes.end(), "band_limited"), codes.end());
+}
+
+// The dump's line that begins with `label`, replaced.
+std::string Replaced(const std::string& dump, const std::string& label, const std::string& line)
+{
+    size_t at = dump.find(label);
+    size_t end = dump.find('\n', at);
+    return dump.substr(0, at) + line + dump.substr(end + 1);
+}
+
+// The HLIN pairs of the dump, each as printed.
+std::vector<std::string> HlinPairs(const std::string& dump)
+{
+    size_t at = dump.find("HLINpsds=") + strlen("HLINpsds=");
+    std::string line = dump.substr(at, dump.find('\n', at) - at);
+    std::vector<std::string> values, pairs;
+    size_t start = 0;
+    for (size_t comma = line.find(','); start <= line.size(); comma = line.find(',', start)) {
+        values.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    for (size_t i = 0; i + 1 < values.size(); i += 2)
+        pairs.push_back(values[i] + "," + values[i + 1]);
+    return pairs;
+}
+
+std::string HlinLine(const std::vector<std::string>& pairs)
+{
+    std::string line = "HLINpsds=";
+    for (size_t i = 0; i < pairs.size(); ++i)
+        line += pairs[i] + (i + 1 < pairs.size() ? "," : "\n");
+    return line;
+}
+
+// What no loop explains and values no modem reports: the part concerned is
+// null and a finding says why, never a length, a tap or a floor.
+TEST(Diagnosis, WhatCannotBeJudged)
+{
+    Line line;
+    line.loop = {{&kThin, 1500, false}, {&kThin, 200, true}};
+    line.crosstalkDbmHz = -125;
+    const std::string dump = Dump(line);
+    std::vector<std::string> pairs = HlinPairs(dump);
+    ASSERT_EQ(pairs.size(), static_cast<size_t>(kTones));
+    // A flat channel: every downstream tone at the gain of tone 100.
+    std::vector<std::string> flat = pairs, reversed = pairs, two(kTones, "0,0");
+    for (int k = kFirstDownstream; k < kTones; ++k) {
+        flat[k] = pairs[100];
+        reversed[k] = pairs[kTones - 1 - (k - kFirstDownstream)];
+    }
+    two[100] = pairs[100];
+    two[101] = pairs[101];
+    std::vector<int> qlnHigh(kTones, -125), bitsHigh(kTones, 4);
+    qlnHigh[200] = 2147483647;
+    bitsHigh[250] = 127;
+    std::vector<int> snr(kTones, 30);
+    const struct {
+        const char* name;
+        std::string text;
+        const char* nullPart;
+        const char* sentence;
+    } cases[] = {
+        {"a scale no driver writes", Replaced(dump, "HLINSCds=", "HLINSCds=2147483647\n"), "loop",
+         "The loop is not determinable: no loop of 0.4 or 0.5 mm cable fits Hlog"},
+        {"a flat channel", Replaced(dump, "HLINpsds=", HlinLine(flat)), "loop",
+         "The loop is not determinable: no loop of 0.4 or 0.5 mm cable fits Hlog"},
+        {"tones in reverse order", Replaced(dump, "HLINpsds=", HlinLine(reversed)), "loop",
+         "The loop is not determinable: no loop of 0.4 or 0.5 mm cable fits Hlog"},
+        {"two tones", Replaced(dump, "HLINpsds=", HlinLine(two)), "loop",
+         "The loop is not determinable: 2 tones stand 10 dB above the noise, and a fit needs 16"},
+        {"a QLN of 2^31 - 1", Replaced(dump, "QLNpsds=", ListLine("QLNpsds=", qlnHigh)), "noise",
+         "The noise is not determinable: QLN reads 2147483647 at tone 200, outside the -150 to -23 dBm/Hz"},
+        {"bits of 127", WithSets(dump, ListLine("SNRpsds=", snr), ListLine("BITSpsds=", bitsHigh)), "bits",
+         "The bits are not determinable: bits reads 127 at tone 250, outside the 0 to 15 bits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json d = Diagnosis(c.text);
+        ASSERT_TRUE(d.is_object()) << d;
+        EXPECT_EQ(d[c.nullPart], nullptr) << d[c.nullPart];
+        if (std::string(c.nullPart) == "loop")
+            EXPECT_EQ(d["bridged_taps"], nullptr);
+        if (std::string(c.nullPart) == "noise")
+            EXPECT_EQ(d["interference"], nullptr);
+        bool said = false;
+        for (const json& finding : d["findings"]) {
+            std::string text = finding["text"];
+            if (text.compare(0, strlen(c.sentence), c.sentence) == 0)
+                said = finding["code"] == "not_determinable";
+            EXPECT_NE(finding["code"], "clean") << text;
+        }
+        EXPECT_TRUE(said) << d["findings"];
+    }
 }
 
 // What cannot be judged is null; without the HLIN pairs, HLINSC or QLN, or
