@@ -402,15 +402,18 @@ TEST(Diagnosis, BitsBelowWhatTheSnrAllows)
     EXPECT_EQ(std::find(codes.begin(), codes.end(), "bits_below_snr"), codes.end()) << d["findings"];
 }
 
-// The DELT data of a dump as the parser reads them.
+// The DELT data of a dump as the parser reads them; the document's figures
+// point into the text it keeps.
 struct ParsedDump {
+    std::string text;
     ExportDocument doc;
 };
 
 bool ParseDump(const std::string& text, ParsedDump* parsed)
 {
     ExportError error = {};
-    Parser p = {text.data(), text.data() + text.size(), 0, &parsed->doc, &error};
+    parsed->text = text;
+    Parser p = {parsed->text.data(), parsed->text.data() + parsed->text.size(), 0, &parsed->doc, &error};
     while (p.next != p.end) {
         if (!ParseNextReport(&p))
             return false;
