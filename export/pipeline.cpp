@@ -10,11 +10,12 @@
 const ExportFormatRow kExportFormats[] = {EXPORT_FORMATS(EXPORT_FORMAT_ROW)};
 static_assert(sizeof kExportFormats / sizeof kExportFormats[0] == kExportFormatCount, "a row for each format");
 
-// What the pipeline holds between its steps: the document read, and the
-// verdict judged from it.
+// What the pipeline holds between its steps: the document read, the
+// verdict judged from it and the verdict's working memory.
 struct Judged {
     ExportDocument doc;
     LineDiagnosis diagnosis;
+    VerdictWork work;
 };
 
 // Reads the input, if there is one (`run` says), judges the line once and
@@ -48,7 +49,7 @@ static int Export(const char* text, size_t size, const KelvornRun& run, ExportFo
                  "expected per-tone values of kelvorn delt --show to draw"
                  " (a test not started or still running has none)");
     } else if (parsed) {
-        DiagnoseLine(doc->delt, &judged->diagnosis);
+        DiagnoseLine(doc->delt, &judged->work, &judged->diagnosis);
         row.write(*doc, judged->diagnosis, out);
         status = EXPORT_OK;
     }

@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "export/model/rounding.h"
 #include "export/verdict/diagnosis.h"
 
 namespace {
 
-// Interference peaks named one by one; more are summed up in one finding.
-const int kPeaksNamed = 4;
 // Crosstalk is named where the floor stands this far above the background.
 const double kCrosstalkDb = 10;
 // Bits are named as short where this many tones and this part of the rate
@@ -20,51 +19,34 @@ const double kShortRatePart = 0.05;
 // Below this the reading rests on less than half of the band.
 const double kHalfBandHz = 1104e3;
 
-// The finding's codes and the sentences they begin with.
-enum FindingKind {
-    FINDING_LOOP,
-    FINDING_LOOP_UNKNOWN,
-    FINDING_BAND,
-    FINDING_TAP,
-    FINDING_MEDIUM_WAVE,
-    FINDING_INTERFERENCE,
-    FINDING_MORE_INTERFERENCE,
-    FINDING_CROSSTALK,
-    FINDING_BITS,
-    FINDING_CLEAN,
-    FINDING_CLEAN_UNLOADED,  // no bits carried, or none dumped
-};
+#define FINDING_KIND_CODE(id, code, most, format, parameters, arguments) code,
+const char* const kFindingCodes[] = {FINDING_KINDS(FINDING_KIND_CODE)};
+#undef FINDING_KIND_CODE
 
-const struct {
-    const char* code;
-    const char* format;
-} kFindingKinds[] = {
-    {"loop_length", "Loop about %s of %s cable (%s if %s): %.1f dB at 1 MHz, read on %s-%s kHz"},
-    {"loop_length", "The loop cannot be judged: no tone's signal stands 10 dB above the noise"},
-    {"band_limited", "Above %s kHz the signal is under the noise: the loop and its taps are judged below it only"},
-    {"bridged_tap", "A bridged tap about %d m long: %s at %s kHz"},
-    {"interference", "Medium-wave interference at %s kHz, %.0f dB above the noise"},
-    {"interference", "Interference at %s kHz, %.0f dB above the noise"},
-    {"interference", "%d more narrow peaks in the noise, up to %.0f dB above it"},
-    {"crosstalk", "Crosstalk: the noise floor is %.0f dB above the background"},
-    {"bits_below_snr", "%d tones carry fewer bits than their SNR allows: %s kbit/s where the SNR would carry %s"},
-    {"clean", "No bridged tap, interference or crosstalk seen; the bits follow the SNR"},
-    {"clean", "No bridged tap, interference or crosstalk seen"},
-};
+// The room for findings holds every one a verdict can earn, so none is
+// ever turned away.
+void AddFormatted(LineDiagnosis* diagnosis, FindingKind kind, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
-// `kind` is a FindingKind, taken as an int: va_start needs the last named
-// parameter to be of a type that is its own promotion.
-void Add(LineDiagnosis* diagnosis, int kind, ...)
+void AddFormatted(LineDiagnosis* diagnosis, FindingKind kind, const char* format, ...)
 {
-    if (diagnosis->findingCount == kMaxFindings)
-        return;
     Finding& finding = diagnosis->findings[diagnosis->findingCount++];
-    finding.code = kFindingKinds[kind].code;
+    finding.code = kFindingCodes[kind];
     va_list args;
-    va_start(args, kind);
-    vsnprintf(finding.text, sizeof finding.text, kFindingKinds[kind].format, args);
+    va_start(args, format);
+    vsnprintf(finding.text, sizeof finding.text, format, args);
     va_end(args);
 }
+
+#define FINDING_UNPACK(...) __VA_ARGS__
+#define FINDING_KIND_ADD(id, code, most, format, parameters, arguments)          \
+    void Add##id(LineDiagnosis* diagnosis FINDING_UNPACK parameters)                \
+    {                                                                               \
+        AddFormatted(diagnosis, kFinding##id, format FINDING_UNPACK arguments);    \
+    }
+FINDING_KINDS(FINDING_KIND_ADD)
+#undef FINDING_KIND_ADD
+#undef FINDING_UNPACK
 
 // A whole number with a comma between thousands: "1,860".
 struct Number {
@@ -89,30 +71,68 @@ Number KhzText(int tone)
     return Thousands(lround(ToneKhz(tone)));
 }
 
-// "650 m" to the 10 m below a km, "1.8 km" above.
+// "650 m" to the 10 m below a km, "1.8 km" from there.
 Number Length(int metres)
 {
     Number n;
-    if (metres < 1000)
-        snprintf(n.text, sizeof n.text, "%ld m", lround(metres / 10.0) * 10);
+    long tens = lround(metres / 10.0) * 10;
+    if (tens < 1000)
+        snprintf(n.text, sizeof n.text, "%ld m", tens);
     else
-        snprintf(n.text, sizeof n.text, "%.1f km", metres / 1000.0);
+        snprintf(n.text, sizeof n.text, "%.1f km", Rounded(metres / 1000.0, 1));
     return n;
+}
+
+// The sets a value no modem reports is looked for in, and what each may
+// hold, for the sentence that says a value lies outside it.
+const struct {
+    ToneSetIndex set;
+    const char* name;
+    const char* range;
+} kReportedRanges[] = {
+    {TONES_QLN, "QLN", "-150 to -23 dBm/Hz"},
+    {TONES_SNR, "SNR", "-32 to 95 dB"},
+    {TONES_BITS, "bits", "0 to 15 bits"},
+};
+
+void FindUnknown(LineDiagnosis* diagnosis, const char* part, const UnknownValue& value)
+{
+    for (const auto& row : kReportedRanges) {
+        if (row.set == value.set)
+            AddValuesUnknown(diagnosis, part, row.name, value.value, value.tone, row.range);
+    }
 }
 
 void FindLoop(LineDiagnosis* diagnosis)
 {
     const LoopReading& loop = diagnosis->loop;
     if (!loop.present) {
-        Add(diagnosis, FINDING_LOOP_UNKNOWN);
+        if (loop.why == UNDETERMINED_FEW_TONES)
+            AddLoopFewTones(diagnosis, loop.trustedTones, kFewestFitTones);
+        else if (loop.why == UNDETERMINED_MISFIT)
+            AddLoopMisfit(diagnosis, Rounded(loop.rmsDb, 1), Rounded(kLargestFitRmsDb, 0));
+        else
+            AddLoopUnknown(diagnosis);
         return;
     }
     int other = 1 - loop.cable;
-    Add(diagnosis, FINDING_LOOP, Length(loop.lengthM[loop.cable]).text, kCables[loop.cable].text,
-        Length(loop.lengthM[other]).text, kCables[other].text, loop.electricalLengthDb, KhzText(loop.firstTone).text,
-        KhzText(loop.lastTone).text);
+    AddLoop(diagnosis, Length(loop.lengthM[loop.cable]).text, kCables[loop.cable].text,
+            Length(loop.lengthM[other]).text, kCables[other].text, Rounded(loop.electricalLengthDb, 1),
+            KhzText(loop.firstTone).text, KhzText(loop.lastTone).text);
     if (ToneHz(loop.lastTone) < kHalfBandHz)
-        Add(diagnosis, FINDING_BAND, KhzText(loop.lastTone).text);
+        AddBand(diagnosis, KhzText(loop.lastTone).text);
+}
+
+void FindBand(LineDiagnosis* diagnosis)
+{
+    const BandReading& band = diagnosis->band;
+    if (band.present && band.plan == BAND_PLAN_BJM)
+        AddBandPlan(diagnosis, KhzText(band.firstTone).text, band.firstTone);
+    if (band.transmitOutOfRange) {
+        const int kLongestRaw = 16;
+        int size = band.transmitRaw.size < kLongestRaw ? static_cast<int>(band.transmitRaw.size) : kLongestRaw;
+        AddTransmitAssumed(diagnosis, size, band.transmitRaw.at);
+    }
 }
 
 void FindTaps(LineDiagnosis* diagnosis)
@@ -120,6 +140,12 @@ void FindTaps(LineDiagnosis* diagnosis)
     const TapReading& taps = diagnosis->bridgedTaps;
     for (int i = 0; i < taps.count; ++i) {
         const BridgedTap& tap = taps.taps[i];
+        if (tap.notchCount == 0) {
+            AddTapRipple(diagnosis, tap.lengthM, KhzText(diagnosis->loop.firstTone).text,
+                         KhzText(diagnosis->loop.lastTone).text, KhzText(tap.belowTone).text,
+                         KhzText(tap.aboveTone).text);
+            continue;
+        }
         char notches[80] = "";
         int at = 0;
         for (int n = 0; n < tap.notchCount; ++n) {
@@ -135,7 +161,7 @@ void FindTaps(LineDiagnosis* diagnosis)
         const char* word = "notches";
         if (tap.notchCount == 1)
             word = "a notch";
-        Add(diagnosis, FINDING_TAP, tap.lengthM, word, notches);
+        AddTap(diagnosis, tap.lengthM, word, notches);
     }
 }
 
@@ -150,13 +176,14 @@ void FindInterference(LineDiagnosis* diagnosis)
                 highest = peak.heightDb;
             continue;
         }
-        FindingKind kind = FINDING_INTERFERENCE;
         if (peak.mediumWave)
-            kind = FINDING_MEDIUM_WAVE;
-        Add(diagnosis, kind, KhzText(peak.tone).text, peak.heightDb);
+            AddMediumWave(diagnosis, KhzText(peak.tone).text, Rounded(peak.heightDb, 0));
+        else
+            AddInterference(diagnosis, KhzText(peak.tone).text, Rounded(peak.heightDb, 0));
     }
-    if (interference.count > kPeaksNamed)
-        Add(diagnosis, FINDING_MORE_INTERFERENCE, interference.count - kPeaksNamed, highest);
+    int more = interference.count - kPeaksNamed;
+    if (more > 0)
+        AddMoreInterference(diagnosis, more, more == 1 ? "peak" : "peaks", Rounded(highest, 0));
 }
 
 bool BitsShort(const BitsReading& bits)
@@ -171,22 +198,27 @@ void WriteFindings(LineDiagnosis* diagnosis)
 {
     diagnosis->findingCount = 0;
     FindLoop(diagnosis);
+    FindBand(diagnosis);
     FindTaps(diagnosis);
     FindInterference(diagnosis);
     const NoiseReading& noise = diagnosis->noise;
+    if (noise.unknown)
+        FindUnknown(diagnosis, "noise is", noise.value);
     bool crosstalk = noise.present && noise.aboveBackgroundDb >= kCrosstalkDb;
     if (crosstalk)
-        Add(diagnosis, FINDING_CROSSTALK, noise.aboveBackgroundDb);
+        AddCrosstalk(diagnosis, Rounded(noise.aboveBackgroundDb, 0));
     const BitsReading& bits = diagnosis->bits;
+    if (bits.unknown)
+        FindUnknown(diagnosis, "bits are", bits.value);
     bool shortBits = BitsShort(bits);
     if (shortBits)
-        Add(diagnosis, FINDING_BITS, bits.shortTones, Thousands(bits.bitsRateKbps).text,
+        AddBits(diagnosis, bits.shortTones, Thousands(bits.bitsRateKbps).text,
             Thousands(bits.snrRateKbps).text);
     bool judged = diagnosis->loop.present && noise.present;
     if (!judged || diagnosis->bridgedTaps.count > 0 || diagnosis->interference.count > 0 || crosstalk || shortBits)
         return;
     if (bits.present && bits.bitsRateKbps > 0)
-        Add(diagnosis, FINDING_CLEAN);
+        AddClean(diagnosis);
     else
-        Add(diagnosis, FINDING_CLEAN_UNLOADED);
+        AddCleanUnloaded(diagnosis);
 }

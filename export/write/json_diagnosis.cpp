@@ -10,7 +10,9 @@
 namespace {
 
 
-void WriteLoop(FILE* out, const LoopReading& loop)
+const char* const kBandPlanNames[] = {"\"A\"", "\"B/J/M\"", "null"};
+
+void WriteLoop(FILE* out, const LoopReading& loop, const BandReading& band)
 {
     if (!loop.present) {
         fputs("null", out);
@@ -21,9 +23,11 @@ void WriteLoop(FILE* out, const LoopReading& loop)
         fprintf(out, "%s\"%s\": %d", c > 0 ? ", " : "", kCables[c].name, loop.lengthM[c]);
     fprintf(out,
             "}, \"usable_top_khz\": %.8g, \"band_khz\": [%.8g, %.8g], \"band_tones\": [%d, %d], "
-            "\"trusted_tones\": %d, \"best_fit\": \"%s\", \"fit_rms_db\": %.1f}",
+            "\"trusted_tones\": %d, \"best_fit\": \"%s\", \"fit_rms_db\": %.1f, \"band_plan\": %s, "
+            "\"measured_tones\": [%d, %d], \"transmit_psd_dbm_hz\": %.1f, \"transmit_psd_reported\": %s}",
             ToneKhz(loop.lastTone), ToneKhz(loop.firstTone), ToneKhz(loop.lastTone), loop.firstTone, loop.lastTone,
-            loop.trustedTones, kCables[loop.cable].name, Rounded(loop.rmsDb, 1));
+            loop.trustedTones, kCables[loop.cable].name, Rounded(loop.rmsDb, 1), kBandPlanNames[band.plan],
+            band.firstTone, band.lastTone, Rounded(band.transmitDbmHz, 1), band.transmitReported ? "true" : "false");
 }
 
 void WriteTaps(FILE* out, const TapReading& taps)
@@ -41,7 +45,11 @@ void WriteTaps(FILE* out, const TapReading& taps)
         fputs("], \"notch_tones\": [", out);
         for (int n = 0; n < tap.notchCount; ++n)
             fprintf(out, "%s%d", n > 0 ? ", " : "", tap.notchTones[n]);
-        fputs("]}", out);
+        if (tap.notchCount > 0)
+            fputs("], \"shown_by\": \"notches\", \"ripple_between_tones\": null}", out);
+        else
+            fprintf(out, "], \"shown_by\": \"ripple\", \"ripple_between_tones\": [%d, %d]}", tap.belowTone,
+                    tap.aboveTone);
     }
     fputs("]", out);
 }
@@ -114,7 +122,7 @@ void WriteDiagnosisJson(FILE* out, const LineDiagnosis& diagnosis)
         return;
     }
     fputs("{\n      \"loop\": ", out);
-    WriteLoop(out, diagnosis.loop);
+    WriteLoop(out, diagnosis.loop, diagnosis.band);
     fputs(",\n      \"bridged_taps\": ", out);
     WriteTaps(out, diagnosis.bridgedTaps);
     fputs(",\n      \"interference\": ", out);

@@ -2,10 +2,40 @@
 
 #include <cmath>
 
+#include "export/model/rounding.h"
+
 namespace {
 
 const int kFindingLine = 17;
 const int kFindingsGap = 8;
+const int kFindingsLeft = 20;
+// A caption's baseline above a plot's lower edge, and its distance from the
+// edge it is set against.
+const int kCaptionAbove = 6;
+const int kCaptionInset = 4;
+// Each tap's labels take a band of kTapLabelRows at the plot's top: the
+// notches' frequencies on the first baseline, the tap's caption on the
+// second; each label stands kNotchLabelGap right of its notch.
+const int kNotchLabelBaseline = 13;
+const int kTapCaptionBaseline = 26;
+const int kTapLabelRows = 26;
+const int kNotchLabelGap = 3;
+// A peak's marker: a triangle kPeakMarkHeight high and twice kPeakMarkHalf
+// wide, pointing down at kPeakMarkGap above the peak; its label's baseline
+// kPeakLabelGap above the marker's point, kPeakLabelGap - kPeakMarkHeight
+// above its top.
+const int kPeakMarkGap = 4;
+const int kPeakMarkHeight = 7;
+const int kPeakMarkHalf = 4;
+const int kPeakLabelGap = 9;
+// The floor's label kFloorLabelGap above its line.
+const int kFloorLabelGap = 4;
+
+// A coordinate as the picture writes it, to a tenth of a pixel.
+double Px(double value)
+{
+    return Rounded(value, 1);
+}
 
 double Clamp(double value, double low, double high)
 {
@@ -42,7 +72,7 @@ void WriteFindingsSvg(FILE* out, const LineDiagnosis& diagnosis, int top)
         return;
     fputs("<g id=\"findings\">\n", out);
     for (int i = 0; i < diagnosis.findingCount; ++i)
-        fprintf(out, "<text x=\"20\" y=\"%d\" class=\"v\">%s</text>\n", top + (i + 1) * kFindingLine,
+        fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"v\">%s</text>\n", kFindingsLeft, top + (i + 1) * kFindingLine,
                 diagnosis.findings[i].text);
     fputs("</g>\n", out);
 }
@@ -59,27 +89,30 @@ void LoopMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet&, const 
     if (loop.lastTone < loop.topTone)
         fprintf(out, "<rect class=\"under\" x=\"%.1f\" y=\"%d\" width=\"%.1f\" height=\"%d\"/>\n"
                      "<text x=\"%.1f\" y=\"%d\" class=\"m\">signal under the noise</text>\n",
-                end, plot.top, right - end, plot.height, right - 4, plot.top + plot.height - 6);
+                Px(end), plot.top, Px(right - end), plot.height, Px(right - kCaptionInset),
+                plot.top + plot.height - kCaptionAbove);
     fputs("<path class=\"fit\" d=\"", out);
     const CableModel& cable = kCables[loop.cable];
     for (int tone = loop.firstTone; tone <= loop.lastTone; ++tone) {
         double hz = ToneHz(tone);
         double hlog = -LoopLossDb(CableAt(cable, hz), loop.km, nullptr, 0);
-        fprintf(out, "%s%.1f %.1f", tone == loop.firstTone ? "M" : "L", PlotX(plot, tone), PlotY(plot, hlog));
+        fprintf(out, "%s%.1f %.1f", tone == loop.firstTone ? "M" : "L", Px(PlotX(plot, tone)), Px(PlotY(plot, hlog)));
     }
     fprintf(out, "\"/>\n<text x=\"%d\" y=\"%d\" class=\"mn\">dashed: %.2f km of %s cable, fitted</text>\n",
-            plot.left + 4, plot.top + plot.height - 6, loop.km, cable.text);
+            plot.left + kCaptionInset, plot.top + plot.height - kCaptionAbove, Rounded(loop.km, 2), cable.text);
     const TapReading& taps = diagnosis.bridgedTaps;
     for (int i = 0; i < taps.count; ++i) {
         const BridgedTap& tap = taps.taps[i];
         for (int n = 0; n < tap.notchCount; ++n) {
             double x = PlotX(plot, tap.notchTones[n]);
             fprintf(out, "<path class=\"notch\" d=\"M%.1f %dv%d\"/><text x=\"%.1f\" y=\"%d\" class=\"mn\">%ld</text>\n",
-                    x, plot.top, plot.height, x + 3, plot.top + 13 + 26 * i, lround(ToneKhz(tap.notchTones[n])));
+                    Px(x), plot.top, plot.height, Px(x + kNotchLabelGap), plot.top + kNotchLabelBaseline + kTapLabelRows * i,
+                    lround(ToneKhz(tap.notchTones[n])));
         }
         if (tap.notchCount > 0)
             fprintf(out, "<text x=\"%.1f\" y=\"%d\" class=\"mn\">tap of %d m: notches (kHz)</text>\n",
-                    PlotX(plot, tap.notchTones[0]) + 3, plot.top + 26 + 26 * i, tap.lengthM);
+                    Px(PlotX(plot, tap.notchTones[0]) + kNotchLabelGap), plot.top + kTapCaptionBaseline + kTapLabelRows * i,
+                    tap.lengthM);
     }
     fputs("</g>\n", out);
 }
@@ -92,15 +125,17 @@ void NoiseMarks(FILE* out, const LineDiagnosis& diagnosis, const ToneSet& qln, c
     fputs("<g class=\"verdict\">\n", out);
     double y = PlotY(plot, noise.floorDbmHz);
     fprintf(out, "<path class=\"floor\" d=\"M%d %.1fh%d\"/><text x=\"%d\" y=\"%.1f\" class=\"m\">floor %.1f</text>\n",
-            plot.left, y, plot.width, plot.left + plot.width - 4, y - 4, noise.floorDbmHz);
+            plot.left, Px(y), plot.width, plot.left + plot.width - kCaptionInset, Px(y - kFloorLabelGap),
+            Rounded(noise.floorDbmHz, 1));
     const InterferenceReading& interference = diagnosis.interference;
     for (int i = 0; i < interference.count; ++i) {
         int tone = interference.peaks[i].tone;
         double x = PlotX(plot, tone);
-        double top = PlotY(plot, qln.values[tone]) - 4;
+        double point = PlotY(plot, qln.values[tone]) - kPeakMarkGap;
         fprintf(out,
-                "<path class=\"peak\" d=\"M%.1f %.1fl-4 -7h8z\"/><text x=\"%.1f\" y=\"%.1f\" class=\"pk\">%ld</text>\n",
-                x, top, x, top - 9, lround(ToneKhz(tone)));
+                "<path class=\"peak\" d=\"M%.1f %.1fl-%d -%dh%dz\"/><text x=\"%.1f\" y=\"%.1f\" class=\"pk\">%ld</text>\n",
+                Px(x), Px(point), kPeakMarkHalf, kPeakMarkHeight, 2 * kPeakMarkHalf, Px(x), Px(point - kPeakLabelGap),
+                lround(ToneKhz(tone)));
     }
     fputs("</g>\n", out);
 }

@@ -21,7 +21,14 @@ arbitrary offset put in, so no length can be read from it.
 
     sim/scenarios/loop-model.py --section 0.4mm:1200 [--section 0.5mm:800] \\
         [--tap 0.4mm:80[@600]] [--am 693:-100] [--crosstalk 10] [--seed 1] [--snr-ceiling 52] \\
-        [--showtime | --expect]
+        [--band-plan A|B|M] [--upstream-bits] [--no-actpsd] [--showtime | --expect]
+
+The band plan sets where downstream begins: Annex A at tone 33, Annex B
+and M at tone 64; below it the line test measures nothing downstream (HLIN
+pairs of zeros, QLN at -150 dBm/Hz, no SNR), and with --upstream-bits the
+bit table holds the upstream loading there, as some modems dump it.
+--no-actpsd leaves GET_ACTPSD unwritten: a driver that fills in nothing
+reads as 0 dBm/Hz.
 
 Without --expect the scenario goes to standard output; with it, the model's
 own figures (lengths, attenuation, usable band, notches, stations, noise
@@ -41,8 +48,12 @@ import textwrap
 
 TONES = 512
 TONE_SPACING_HZ = 4312.5
-FIRST_DOWNSTREAM_TONE = 33
 FIRST_UPSTREAM_TONE = 6
+# Where each band plan carries downstream, and the upstream bits a modem
+# loads below it (every upstream tone alike).
+FIRST_DOWNSTREAM_TONE = {"A": 33, "B": 64, "M": 64}
+UPSTREAM_BITS = 8
+NO_MEASUREMENT_QLN_DBM_HZ = -150.0
 TX_PSD_DBM_HZ = -40.0  # downstream, every downstream tone
 UPSTREAM_TX_PSD_DBM_HZ = -38.0
 BACKGROUND_NOISE_DBM_HZ = -140.0
@@ -180,6 +191,7 @@ class Line:
 
     def __init__(self, args):
         self.loop = build_loop(args.section, args.tap)
+        self.first_tone = args.first_tone
         self.length_m = sum(metres for _, metres in args.section)
         self.snr_ceiling_db = args.snr_ceiling
         self.h = [0j] * TONES
@@ -187,7 +199,7 @@ class Line:
         self.noise_mw = list(self.floor_mw)
         for k in range(1, TONES):
             f = tone_hz(k)
-            if k >= FIRST_DOWNSTREAM_TONE:
+            if k >= args.first_tone:
                 self.h[k] = transfer(self.loop, f)
                 self.floor_mw[k] += fext_mw(self.h[k], f, args.crosstalk, self.length_m)
             self.noise_mw[k] = self.floor_mw[k] + sum(am_mw(s, f) for s in args.am)
@@ -215,7 +227,7 @@ def bits_and_gain(snr):
 
 def measured_hlin(line, rng):
     """HLIN as the modem reports it: no delay, an arbitrary phase, jitter and noise."""
-    downstream = range(FIRST_DOWNSTREAM_TONE, TONES)
+    downstream = range(line.first_tone, TONES)
     phase = []
     previous = 0.0
     for k in downstream:
@@ -241,7 +253,7 @@ def measured_hlin(line, rng):
     return hlin
 
 
-def measured_tones(line, rng):
+def measured_tones(line, rng, args):
     """(qln, snr, bits, gain) of every tone."""
     results = []
     for k in range(TONES):
@@ -250,8 +262,13 @@ def measured_tones(line, rng):
             continue
         qln = to_db(line.noise_mw[k]) + rng.gauss(0, QLN_JITTER_DB)
         qln = round(qln / QLN_STEP_DB) * QLN_STEP_DB
-        if k < FIRST_DOWNSTREAM_TONE:
-            results.append((qln, 0.0, 0, 0))
+        if k < line.first_tone:
+            # Annex A's test hears the background below its band; the
+            # others' measure nothing there.
+            if line.first_tone != FIRST_DOWNSTREAM_TONE["A"]:
+                qln = NO_MEASUREMENT_QLN_DBM_HZ
+            bits = UPSTREAM_BITS if args.upstream_bits and k >= FIRST_UPSTREAM_TONE else 0
+            results.append((qln, 0.0, bits, 512 if bits else 0))
             continue
         snr = max(0.0, round(snr_with_ceiling(line.line_snr_db(k), line.snr_ceiling_db) + rng.gauss(0, SNR_JITTER_DB), 1))
         bits, gain = bits_and_gain(snr)
@@ -312,7 +329,7 @@ def write_scenario(args, argv):
     line = Line(args)
     rng = random.Random(args.seed)
     hlin = measured_hlin(line, rng)
-    tones = measured_tones(line, rng)
+    tones = measured_tones(line, rng, args)
     # Each HLIN component is an integer of 16 bits; the scale brings the
     # largest of them to full range.
     largest = max(max(abs(h.real), abs(h.imag)) for h in hlin)
@@ -334,12 +351,13 @@ def write_scenario(args, argv):
         "i8 0 1",
         "",
         "# dBm/Hz and dBm, downstream then upstream",
+    ] + ([] if args.no_actpsd else [
         "reply GET_ACTPSD",
-        "f32 0 %.1f %.1f" % (TX_PSD_DBM_HZ, UPSTREAM_TX_PSD_DBM_HZ),
+        "f32 0 %.1f %.1f" % (TX_PSD_DBM_HZ, UPSTREAM_TX_PSD_DBM_HZ)]) + [
         "reply GET_ACTATP",
-        "f32 0 %.1f %.1f" % (aggregate_power_dbm(TX_PSD_DBM_HZ, FIRST_DOWNSTREAM_TONE, TONES - 1),
+        "f32 0 %.1f %.1f" % (aggregate_power_dbm(TX_PSD_DBM_HZ, args.first_tone, TONES - 1),
                              aggregate_power_dbm(UPSTREAM_TX_PSD_DBM_HZ, FIRST_UPSTREAM_TONE,
-                                                 FIRST_DOWNSTREAM_TONE - 1)),
+                                                 args.first_tone - 1)),
         "",
         "reply GET_HLINSC",
         "u16 0 %d" % scale,
@@ -375,18 +393,43 @@ def median(values):
     return (ordered[middle - 1] + ordered[middle]) / 2
 
 
+def notch_hz(cable, metres, n):
+    """Where the tap is 2n + 1 quarter waves long: beta(f) t = (2n + 1) pi / 2."""
+    low, high = 1.0, 1e9
+    for _ in range(200):
+        middle = math.sqrt(low * high)
+        if cable_constants(cable, middle)[1].imag * metres / 1000 < (2 * n + 1) * math.pi / 2:
+            low = middle
+        else:
+            high = middle
+    return (low + high) / 2
+
+
 def write_expectation(args):
     line = Line(args)
-    downstream = range(FIRST_DOWNSTREAM_TONE, TONES)
+    downstream = range(args.first_tone, TONES)
     usable = [k for k in downstream if line.line_snr_db(k) >= USABLE_MARGIN_DB]
     usable_top_khz = tone_hz(usable[-1]) / 1000 if usable else None
-    first_khz = tone_hz(FIRST_DOWNSTREAM_TONE) / 1000
+    first_khz = tone_hz(args.first_tone) / 1000
     taps = []
     for cable, metres, _ in args.tap:
         notch_khz = first_notch_hz(cable, metres) / 1000
+        notches = []
+        n = 0
+        while usable_top_khz is not None:
+            khz = notch_hz(cable, metres, n) / 1000
+            if khz > usable_top_khz:
+                break
+            if khz >= first_khz:
+                notches.append(round(khz, 3))
+            n += 1
+        # Without a notch in the band, a tap whose first notch lies below it
+        # still shows by the ripple between its notches.
+        ripple = not notches and usable_top_khz is not None and notch_khz < first_khz
         taps.append({"cable": cable, "length_m": metres, "first_notch_khz": round(notch_khz, 3),
                      "first_notch_in_usable_band":
-                         usable_top_khz is not None and first_khz <= notch_khz <= usable_top_khz})
+                         usable_top_khz is not None and first_khz <= notch_khz <= usable_top_khz,
+                     "notches_in_usable_band_khz": notches, "shown_by_ripple": ripple})
     stations = []
     for khz, dbm in args.am:
         k = round(khz * 1000 / TONE_SPACING_HZ)
@@ -404,6 +447,10 @@ def write_expectation(args):
         "am": stations,
         "crosstalk": args.crosstalk,
         "noise_floor_dbm_hz": round(median(to_db(line.noise_mw[k]) for k in downstream), 3),
+        "band_plan": args.band_plan,
+        "first_downstream_tone": args.first_tone,
+        "transmit_psd_dbm_hz": TX_PSD_DBM_HZ,
+        "actpsd_written": not args.no_actpsd,
     }
     print(json.dumps(truth, sort_keys=True))
 
@@ -422,7 +469,7 @@ CODED_GAP_DB = SNR_GAP_DB - 6.0  # the gap less the coding gain, without the mar
 def upstream_tones(line, args):
     """(snr, bits) of each upstream tone: the same loop from the subscriber's end."""
     tones = []
-    for k in range(FIRST_UPSTREAM_TONE, FIRST_DOWNSTREAM_TONE):
+    for k in range(FIRST_UPSTREAM_TONE, line.first_tone):
         f = tone_hz(k)
         h = transfer(line.loop, f)
         noise = to_mw(BACKGROUND_NOISE_DBM_HZ) + sum(am_mw(s, f) for s in args.am)
@@ -447,13 +494,13 @@ def showtime_figures(line, args):
     """Per direction: SNR margin, attenuation, power, net and attainable rate, S."""
     rng = random.Random(args.seed)
     measured_hlin(line, rng)  # the same draws as the line test's
-    down = measured_tones(line, rng)[FIRST_DOWNSTREAM_TONE:]
+    down = measured_tones(line, rng, args)[line.first_tone:]
     up = upstream_tones(line, args)
     directions = {
-        "down": ([line.h[k] for k in range(FIRST_DOWNSTREAM_TONE, TONES)], [(t[1], t[2]) for t in down],
-                 aggregate_power_dbm(TX_PSD_DBM_HZ, FIRST_DOWNSTREAM_TONE, TONES - 1)),
+        "down": ([line.h[k] for k in range(line.first_tone, TONES)], [(t[1], t[2]) for t in down],
+                 aggregate_power_dbm(TX_PSD_DBM_HZ, line.first_tone, TONES - 1)),
         "up": ([t[0] for t in up], [(t[1], t[2]) for t in up],
-               aggregate_power_dbm(UPSTREAM_TX_PSD_DBM_HZ, FIRST_UPSTREAM_TONE, FIRST_DOWNSTREAM_TONE - 1)),
+               aggregate_power_dbm(UPSTREAM_TX_PSD_DBM_HZ, FIRST_UPSTREAM_TONE, line.first_tone - 1)),
     }
     figures = {}
     for name, (hs, snr_bits, power) in directions.items():
@@ -562,8 +609,14 @@ def parse(argv):
                         help="what the receiver's own noise and echo allow (%g dB by default)" % SNR_CEILING_DB)
     parser.add_argument("--showtime", action="store_true",
                         help="write the line's showtime records (state and line detail) instead")
+    parser.add_argument("--band-plan", choices=sorted(FIRST_DOWNSTREAM_TONE), default="A",
+                        help="Annex A: downstream from tone 33; B and M: from tone 64")
+    parser.add_argument("--upstream-bits", action="store_true",
+                        help="the bit table holds the upstream loading below the downstream band")
+    parser.add_argument("--no-actpsd", action="store_true", help="a driver that leaves ACTPSD unwritten")
     parser.add_argument("--expect", action="store_true", help="write the model's figures as JSON instead")
     args = parser.parse_args(argv)
+    args.first_tone = FIRST_DOWNSTREAM_TONE[args.band_plan]
     total = sum(metres for _, metres in args.section)
     for cable, metres, at in args.tap:
         if at is not None and at > total:

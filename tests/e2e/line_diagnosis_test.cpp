@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -35,7 +36,12 @@ constexpr double kStationMinHeightDb = 10;
 constexpr double kFloorDb = 1.5;
 // What a line test can judge: taps of this length on loops up to this long.
 constexpr double kShortestTapMetres = 25;
-constexpr double kLongestTapMetres = 400;
+constexpr double kLongestTapMetres = 700;
+// A notch listed lies within this part of the model's frequency, or this
+// many tones: the notches follow the tap's length, told within 15 %, but
+// the series fits the measured dips far closer than that.
+constexpr double kNotchFraction = 0.05;
+constexpr int kNotchTones = 2;
 constexpr double kLongestTappedLoopMetres = 3000;
 constexpr double kShortestLoopMetres = 200;
 constexpr double kLongestLoopMetres = 5000;
@@ -49,9 +55,13 @@ const struct {
 struct LoopRow {
     const char* name;
     const char* model;  // the loop model's arguments
-    // The model puts the tap's first notch in the usable band: the tap must
-    // be found. Otherwise only no wrong tap can be asked.
+    // The model puts a notch of the tap, or the ripple after its first
+    // notch, in the usable band: the tap must be found. Otherwise only no
+    // wrong tap can be asked.
     bool tapFound;
+    // A sentence, or the start of one, that a finding must hold: worked out
+    // from the loop's own figures ("" for none asked).
+    const char* sentence = "";
 };
 
 void PrintTo(const LoopRow& row, std::ostream* out) { *out << row.name << ": " << row.model; }
@@ -179,7 +189,32 @@ bool TapToFind(const json& truth, const json& tap)
 {
     double metres = tap["length_m"];
     return metres >= kShortestTapMetres && metres <= kLongestTapMetres &&
-           truth["length_m"].get<double>() <= kLongestTappedLoopMetres && tap["first_notch_in_usable_band"].get<bool>();
+           truth["length_m"].get<double>() <= kLongestTappedLoopMetres &&
+           (!tap["notches_in_usable_band_khz"].empty() || tap["shown_by_ripple"].get<bool>());
+}
+
+// The notches a found tap lists are the model's within the band judged:
+// each of those, up to the eight a reading lists, and no other.
+void CheckNotches(const json& tap, const json& entry, double bandTopKhz)
+{
+    std::vector<double> expected;
+    for (const json& khz : tap["notches_in_usable_band_khz"]) {
+        if (khz.get<double>() < bandTopKhz - kNotchTones * kToneKhz && expected.size() < 8)
+            expected.push_back(khz);
+    }
+    const json& listed = entry["notches_khz"];
+    for (double khz : expected) {
+        bool found = false;
+        for (const json& at : listed)
+            found = found || Within(at.get<double>(), khz, kNotchFraction, kNotchTones * kToneKhz);
+        EXPECT_TRUE(found) << "the notch at " << khz << " kHz is not among " << listed.dump();
+    }
+    for (const json& at : listed) {
+        bool real = false;
+        for (const json& khz : tap["notches_in_usable_band_khz"])
+            real = real || Within(at.get<double>(), khz.get<double>(), kNotchFraction, kNotchTones * kToneKhz);
+        EXPECT_TRUE(real) << "a notch the tap does not have: " << at;
+    }
 }
 
 void CheckTaps(const LoopRow& row, const json& truth, const json& diagnosis)
@@ -191,11 +226,16 @@ void CheckTaps(const LoopRow& row, const json& truth, const json& diagnosis)
         anyToFind = anyToFind || toFind;
         if (!toFind)
             continue;
-        bool found = false;
-        for (const json& entry : reported)
-            found = found || Within(Field(entry, "length_m"), tap["length_m"], kTapFraction, kTapMetres);
-        EXPECT_TRUE(found) << "the " << tap["length_m"] << " m tap (first notch at " << tap["first_notch_khz"]
-                           << " kHz) is not among " << reported.dump();
+        const json* found = nullptr;
+        for (const json& entry : reported) {
+            if (Within(Field(entry, "length_m"), tap["length_m"], kTapFraction, kTapMetres))
+                found = &entry;
+        }
+        EXPECT_TRUE(found != nullptr) << "the " << tap["length_m"] << " m tap (first notch at "
+                                      << tap["first_notch_khz"] << " kHz) is not among " << reported.dump();
+        double top = 0;
+        if (found != nullptr && Number(diagnosis, {"loop", "usable_top_khz"}, &top))
+            CheckNotches(tap, *found, top);
     }
     EXPECT_EQ(row.tapFound, anyToFind) << "the row's word on the tap is not the model's";
     // Every tap reported is one of the loop's.
@@ -205,6 +245,44 @@ void CheckTaps(const LoopRow& row, const json& truth, const json& diagnosis)
             real = real || Within(Field(entry, "length_m"), tap["length_m"], kTapFraction, kTapMetres);
         EXPECT_TRUE(real) << "a tap the loop does not have: " << entry.dump();
     }
+    // One tap is reported once.
+    for (size_t i = 0; i < reported.size(); ++i)
+        for (size_t j = i + 1; j < reported.size(); ++j)
+            EXPECT_FALSE(Within(Field(reported[i], "length_m"), Field(reported[j], "length_m"), kTapFraction, kTapMetres))
+                << "one tap reported twice: " << reported.dump();
+}
+
+// The band where the line test measured, its plan and the transmit PSD
+// the reading assumed: the model's.
+void CheckBand(const json& truth, const json& diagnosis)
+{
+    const json* loop = Member(diagnosis, {"loop"});
+    if (loop == nullptr || !loop->is_object())
+        return;
+    int first = truth["first_downstream_tone"];
+    EXPECT_EQ((*loop)["band_plan"], first == 33 ? "A" : "B/J/M");
+    EXPECT_EQ((*loop)["measured_tones"][0], first);
+    EXPECT_GE((*loop)["band_tones"][0].get<int>(), first);
+    EXPECT_EQ((*loop)["transmit_psd_dbm_hz"], truth["transmit_psd_dbm_hz"]);
+    EXPECT_EQ((*loop)["transmit_psd_reported"], truth["actpsd_written"]);
+    bool assumed = false;
+    for (const json& finding : List(diagnosis, "findings"))
+        assumed = assumed || finding["code"] == "transmit_psd_assumed";
+    EXPECT_EQ(assumed, !truth["actpsd_written"].get<bool>()) << "the finding on the transmit PSD";
+}
+
+// Each tap's sentence names what shows it; the row's sentence is there.
+void CheckSentences(const LoopRow& row, const json& diagnosis)
+{
+    bool found = std::string(row.sentence).empty();
+    for (const json& finding : List(diagnosis, "findings")) {
+        std::string text = finding["text"];
+        found = found || text.compare(0, strlen(row.sentence), row.sentence) == 0;
+        if (finding["code"] == "bridged_tap")
+            EXPECT_TRUE(text.find("notch") != std::string::npos || text.find("ripple") != std::string::npos) << text;
+        EXPECT_EQ(text.find(" at  kHz"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(found) << "no finding begins \"" << row.sentence << "\"";
 }
 
 void CheckInterference(const json& truth, const json& diagnosis)
@@ -279,6 +357,8 @@ void CheckDiagnosis(const LoopRow& row, const json& truth, const json& diagnosis
     CheckInterference(truth, diagnosis);
     CheckNoise(truth, diagnosis);
     CheckFindings(truth, diagnosis);
+    CheckBand(truth, diagnosis);
+    CheckSentences(row, diagnosis);
 }
 
 // The model's own line tests, as kelvorn prints them: Hlog near 1 MHz is the
@@ -351,13 +431,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Uniform loops of either cable, clean or with crosstalk.
         LoopRow{"Thin200m", "--section 0.4mm:200", false},
-        LoopRow{"Thin500m", "--section 0.4mm:500 --seed 2", false},
-        LoopRow{"Thin1km", "--section 0.4mm:1000 --crosstalk 10 --seed 3", false},
+        // 500 m of 0.4 mm lose 12.70 dB at 1 MHz, which 0.5 mm (20.39 dB/km)
+        // loses on 623 m.
+        LoopRow{"Thin500m", "--section 0.4mm:500 --seed 2", false, "Loop about 500 m of 0.4 mm cable (620 m if 0.5 mm)"},
+        LoopRow{"Thin1km", "--section 0.4mm:1000 --crosstalk 10 --seed 3", false, "Loop about 1.0 km of 0.4 mm cable"},
         LoopRow{"Thin2km", "--section 0.4mm:2000 --seed 4", false},
         LoopRow{"Thin3km", "--section 0.4mm:3000 --crosstalk 20 --seed 5", false},
         // The upper band under the noise: the reading rests on the tones below.
         LoopRow{"Thin4km", "--section 0.4mm:4000 --seed 6", false},
-        LoopRow{"Thin5km", "--section 0.4mm:5000 --crosstalk 5 --seed 7", false},
+        LoopRow{"Thin5km", "--section 0.4mm:5000 --crosstalk 5 --seed 7", false, "Above "},
         LoopRow{"Thick200m", "--section 0.5mm:200 --crosstalk 10 --seed 8", false},
         LoopRow{"Thick500m", "--section 0.5mm:500", false},
         LoopRow{"Thick1km", "--section 0.5mm:1000 --seed 9", false},
@@ -379,7 +461,18 @@ INSTANTIATE_TEST_SUITE_P(
         // The first notch beyond the usable band, or under the first
         // downstream tone: no wrong tap, none required.
         LoopRow{"Tap25mOnALongLoop", "--section 0.4mm:3000 --tap 0.4mm:25 --seed 21", false},
-        LoopRow{"Tap400m", "--section 0.4mm:1500 --tap 0.4mm:400 --seed 22", false},
+        // Its first notch (about 105 kHz) under the band; the others in it.
+        LoopRow{"Tap400m", "--section 0.4mm:1500 --tap 0.4mm:400 --seed 22", true, "A bridged tap about 400 m long: notches at"},
+        // Long taps: the first notch under the band, a damped ripple above.
+        LoopRow{"Tap450mOfThinNearTheExchange", "--section 0.4mm:1500 --tap 0.4mm:450@200 --seed 40", true},
+        LoopRow{"Tap520mOfThickNearTheExchange", "--section 0.5mm:1800 --tap 0.5mm:520@300 --crosstalk 10 --seed 41", true},
+        LoopRow{"Tap600mOfThickNearTheSubscriber", "--section 0.5mm:2000 --tap 0.5mm:600@1900 --seed 42", true},
+        LoopRow{"Tap700mOfThinNearTheSubscriber", "--section 0.4mm:1000 --tap 0.4mm:700@900 --crosstalk 5 --seed 43", true},
+        LoopRow{"Tap420mOfThinOnMixed", "--section 0.5mm:800 --section 0.4mm:700 --tap 0.4mm:420@1000 --seed 44", true},
+        // One tap on a mixed loop, reported once.
+        LoopRow{"Tap320mOnMixedOnce", "--section 0.5mm:1000 --section 0.4mm:900 --tap 0.4mm:320 --crosstalk 10 --seed 45", true},
+        // Two taps of clearly different lengths.
+        LoopRow{"TwoTaps60mAnd150m", "--section 0.4mm:1200 --tap 0.4mm:60@300 --tap 0.4mm:150@900 --seed 46", true},
         // Too short to tell from more cable.
         LoopRow{"Tap15m", "--section 0.4mm:1000 --tap 0.4mm:15 --seed 23", false},
         // AM stations: medium wave over crosstalk; a station under 10 dB
@@ -389,7 +482,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Outside the medium-wave band: long wave, and above it.
         LoopRow{"LongWaveStation", "--section 0.4mm:3000 --crosstalk 10 --am 198:-112 --seed 25", false},
         LoopRow{"StationAboveMediumWave", "--section 0.5mm:1500 --crosstalk 5 --am 1850:-100 --seed 26", false},
-        LoopRow{"TapAndStation", "--section 0.4mm:1500 --tap 0.4mm:60 --crosstalk 10 --am 558:-104 --seed 27", true}),
+        LoopRow{"TapAndStation", "--section 0.4mm:1500 --tap 0.4mm:60 --crosstalk 10 --am 558:-104 --seed 27", true},
+        // A station 25 kHz from a tap's notch (about 690 kHz for 67 m),
+        // through which the crosstalk passes.
+        LoopRow{"StationBesideANotch", "--section 0.4mm:1500 --tap 0.4mm:67 --crosstalk 10 --am 666:-108 --seed 47", true},
+        // Tone 464 is 2,001 kHz.
+        LoopRow{"StationAt2001kHz", "--section 0.4mm:600 --am 2001:-110 --seed 48", false, "Interference at 2,001 kHz"},
+        // Annex B and M: downstream from tone 64 (276 kHz).
+        LoopRow{"AnnexBClean", "--section 0.4mm:2000 --band-plan B --seed 49", false,
+                "Downstream measured from 276 kHz (tone 64) on"},
+        LoopRow{"AnnexBTapped", "--section 0.5mm:1500 --tap 0.5mm:100 --band-plan B --upstream-bits --seed 50", true},
+        LoopRow{"AnnexMStation", "--section 0.4mm:1200 --band-plan M --upstream-bits --crosstalk 10 --am 900:-100 --seed 51",
+                false},
+        // A driver that left ACTPSD unwritten: kelvorn prints 0 dBm/Hz.
+        LoopRow{"ActpsdUnwritten", "--section 0.4mm:1800 --crosstalk 10 --no-actpsd --seed 52", false,
+                "ACTPSD down reads 0 dBm/Hz"}),
     CaseName());
 
 }  // namespace

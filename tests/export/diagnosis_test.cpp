@@ -7,9 +7,12 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 #include <vector>
 
-#include "export/verdict/cable_model.h"
+#include "export/read/parser.h"
+#include "export/verdict/diagnosis.h"
 #include "export_support.h"
 #include "svg_reader.h"
 
@@ -325,43 +328,163 @@ TEST(Diagnosis, StationsApartAndBetweenTones)
     EXPECT_EQ(tones, std::vector<int>({240, 243, 300})) << peaks;
 }
 
-// The bits against the SNR: on a 1 km loop under crosstalk at -120 every
-// tone has SNR for its bits; from tone 300 on each carries half of what it
-// could, and below, every other one a bit less, which is not counted short.
-// The rates are the sums of bits x 4 kbit/s, worked out from the dump's own
-// SNR here.
+// The dump with its SNR and bits lines replaced by the ones given.
+std::string WithSets(const std::string& dump, const std::string& snr, const std::string& bits)
+{
+    std::string text = dump.substr(0, dump.find("SNRpsds="));
+    return text + snr + bits + dump.substr(dump.find("GAINSpsds="));
+}
+
+std::string ListLine(const char* label, const std::vector<int>& values)
+{
+    std::string text = label;
+    for (size_t k = 0; k < values.size(); ++k)
+        text += Format("%d%s", values[k], k + 1 < values.size() ? "," : "\n");
+    return text;
+}
+
+// The bits against the SNR on a fixture worked out by hand: a tone of SNR
+// s carries floor((s - 11.55) / 3.01) bits, at most 15 and none below 2, so
+// the tones take turns (tone mod 4) at 60 dB (15 bits, the most), 42 dB
+// (10.1: 10), 20 dB (2.8: 2) and 13 dB (0.5: none). Below tone 300 each
+// carries what it may, but every odd tone with bits one less (the SNR's
+// rounding may explain a bit); from tone 300 on each half of it: 15 -> 7
+// and 10 -> 5 are short (by 8 and 5), 2 -> 1 is not.
 TEST(Diagnosis, BitsBelowWhatTheSnrAllows)
 {
+    const struct {
+        int snr, allowed;
+    } kTurns[4] = {{60, 15}, {42, 10}, {20, 2}, {13, 0}};
+    const int kShortFrom = 300;
     Line line;
     line.loop = {{&kThin, 1000, false}};
     line.crosstalkDbmHz = -120;
-    line.shortFromTone = 300;
-    line.oneBitLess = true;
-    std::string text = Dump(line);
-    json doc = ExportJson(text);
-    const json& bits = doc["delt"]["diagnosis"]["bits"];
-    int allowed = 0, carried = 0, shortTones = 0;
+    std::vector<int> snr(kTones, 0), bits(kTones, 0);
+    int allowedSum = 0, carriedSum = 0, shortTones = 0, missing = 0, lastShort = -1;
     for (int k = kFirstDownstream; k < kTones; ++k) {
-        int snr = doc["delt"]["snr_db"][k];
-        int b = static_cast<int>(std::floor((snr - 11.55) / 3.0103));
-        b = b > 15 ? 15 : b < 2 ? 0 : b;
-        allowed += b;
-        int c = doc["delt"]["bits"][k];
-        carried += c;
-        if (k >= 300)
-            shortTones += c < b - 1;
+        snr[k] = kTurns[k % 4].snr;
+        int allowed = kTurns[k % 4].allowed;
+        bits[k] = k >= kShortFrom ? allowed / 2 : allowed > 0 && k % 2 == 1 ? allowed - 1 : allowed;
+        allowedSum += allowed;
+        carriedSum += bits[k];
+        if (k >= kShortFrom && allowed - bits[k] >= 2) {
+            ++shortTones;
+            missing += allowed - bits[k];
+            lastShort = k;
+        }
     }
-    ASSERT_GT(shortTones, 100);
-    EXPECT_EQ(bits["snr_rate_kbps"], allowed * 4);
-    EXPECT_EQ(bits["bits_rate_kbps"], carried * 4);
-    EXPECT_EQ(bits["short_tones"], shortTones);
-    EXPECT_EQ(bits["first_short_tone"], 300);
-    std::vector<std::string> codes = Codes(doc["delt"]["diagnosis"]);
+    // The first tone from 300 on with bits: 300 is 0 mod 4, at 15 bits.
+    // 212 tones from 300 to 511, half of them 15- or 10-bit ones.
+    ASSERT_EQ(shortTones, 106);
+    json d = Diagnosis(WithSets(Dump(line), ListLine("SNRpsds=", snr), ListLine("BITSpsds=", bits)));
+    const json& reading = d["bits"];
+    EXPECT_EQ(reading["snr_rate_kbps"], allowedSum * 4);
+    EXPECT_EQ(reading["bits_rate_kbps"], carriedSum * 4);
+    EXPECT_EQ(reading["short_tones"], shortTones);
+    EXPECT_EQ(reading["missing_bits"], missing);
+    EXPECT_EQ(reading["first_short_tone"], kShortFrom);
+    EXPECT_EQ(reading["last_short_tone"], lastShort);
+    std::vector<std::string> codes = Codes(d);
     EXPECT_NE(std::find(codes.begin(), codes.end(), "bits_below_snr"), codes.end());
-    // A line whose bits follow its SNR has none short.
-    line.shortFromTone = kTones;
-    line.oneBitLess = false;
-    EXPECT_EQ(Diagnosis(Dump(line))["bits"]["short_tones"], 0);
+    // Bits that follow the SNR: none short, and no last short tone.
+    bits = snr;
+    for (int k = kFirstDownstream; k < kTones; ++k)
+        bits[k] = kTurns[k % 4].allowed;
+    d = Diagnosis(WithSets(Dump(line), ListLine("SNRpsds=", snr), ListLine("BITSpsds=", bits)));
+    EXPECT_EQ(d["bits"]["short_tones"], 0);
+    EXPECT_EQ(d["bits"]["first_short_tone"], nullptr);
+    EXPECT_EQ(d["bits"]["last_short_tone"], nullptr);
+    EXPECT_EQ(d["bits"]["bits_rate_kbps"], allowedSum * 4);
+    // SNR but no bits carried (a test with the line down): no rate to call
+    // short.
+    d = Diagnosis(WithSets(Dump(line), ListLine("SNRpsds=", snr), ListLine("BITSpsds=", std::vector<int>(kTones, 0))));
+    codes = Codes(d);
+    EXPECT_EQ(std::find(codes.begin(), codes.end(), "bits_below_snr"), codes.end()) << d["findings"];
+}
+
+// The DELT data of a dump as the parser reads them; the document's figures
+// point into the text it keeps.
+struct ParsedDump {
+    std::string text;
+    ExportDocument doc;
+};
+
+bool ParseDump(const std::string& text, ParsedDump* parsed)
+{
+    ExportError error = {};
+    parsed->text = text;
+    Parser p = {parsed->text.data(), parsed->text.data() + parsed->text.size(), 0, &parsed->doc, &error};
+    while (p.next != p.end) {
+        if (!ParseNextReport(&p))
+            return false;
+    }
+    return true;
+}
+
+// Two lines judged at once, each in its own working memory, come out as
+// each does alone: the verdict keeps nothing of its own between calls.
+TEST(Diagnosis, TwoLinesJudgedAtOnce)
+{
+    Line tapped;
+    tapped.loop = {{&kThin, 700, false}, {&kThin, 80, true}, {&kThin, 800, false}};
+    Line noisy;
+    noisy.loop = {{&kThick, 2500, false}};
+    noisy.crosstalkDbmHz = -118;
+    noisy.stations = {{161, -100}};
+    std::vector<ParsedDump> parsed(2);
+    ASSERT_TRUE(ParseDump(Dump(tapped), &parsed[0]));
+    ASSERT_TRUE(ParseDump(Dump(noisy), &parsed[1]));
+    std::vector<VerdictWork> work(2);
+    std::vector<LineDiagnosis> alone(2), together(2);
+    for (int i = 0; i < 2; ++i)
+        DiagnoseLine(parsed[i].doc.delt, &work[i], &alone[i]);
+    ASSERT_EQ(alone[0].bridgedTaps.count, 1);
+    ASSERT_EQ(alone[1].interference.count, 1);
+    const int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        std::thread other([&] { DiagnoseLine(parsed[1].doc.delt, &work[1], &together[1]); });
+        DiagnoseLine(parsed[0].doc.delt, &work[0], &together[0]);
+        other.join();
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(together[i].loop.km, alone[i].loop.km);
+            EXPECT_EQ(together[i].loop.rmsDb, alone[i].loop.rmsDb);
+            ASSERT_EQ(together[i].findingCount, alone[i].findingCount);
+            for (int f = 0; f < alone[i].findingCount; ++f)
+                EXPECT_STREQ(together[i].findings[f].text, alone[i].findings[f].text);
+        }
+    }
+}
+
+// A line that earns many findings keeps them all: two taps, six stations
+// (four named, the rest summed up), crosstalk, short bits, and an upper
+// band under the noise. Each is in the JSON and on the page.
+TEST(Diagnosis, NoFindingIsDropped)
+{
+    Line line;
+    // 2.8 km of 0.4 mm loses 71 dB at 1 MHz: under -118 dBm/Hz of
+    // crosstalk the signal sinks to the 10 dB margin below 1 MHz. The taps'
+    // first notches, v/4t: 250 m at about 190 kHz, 100 m at about 470 kHz.
+    line.loop = {{&kThin, 1000, false}, {&kThin, 250, true}, {&kThin, 1000, false}, {&kThin, 100, true},
+                 {&kThin, 800, false}};
+    line.crosstalkDbmHz = -118;
+    line.stations = {{45, -95}, {100, -95}, {140, -95}, {200, -95}, {260, -95}, {400, -95}};
+    line.shortFromTone = 40;
+    std::string text = Dump(line);
+    json d = Diagnosis(text);
+    ASSERT_TRUE(d.is_object());
+    std::vector<std::string> codes = Codes(d);
+    const struct {
+        const char* code;
+        long count;
+    } kEarned[] = {{"loop_length", 1}, {"band_limited", 1}, {"bridged_tap", 2}, {"interference", 5},
+                   {"crosstalk", 1},   {"bits_below_snr", 1}};
+    for (const auto& earned : kEarned)
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), earned.code), earned.count) << earned.code << ": " << d;
+    Exported page = Export(text, FORMAT_HTML);
+    ASSERT_EQ(page.status, EXPORT_OK);
+    for (const json& finding : d["findings"])
+        EXPECT_NE(page.out.find(finding["text"].get<std::string>()), std::string::npos) << finding;
 }
 
 // A loop so long that its upper band lies under the noise: the reading says
@@ -380,6 +503,101 @@ TEST(Diagnosis, LongLoopRestsOnItsLowerBand)
     EXPECT_NEAR(loop["length_m"]["0.4mm"].get<double>(), 5000, 400);
     std::vector<std::string> codes = Codes(d);
     EXPECT_NE(std::find(codes.begin(), codes.end(), "band_limited"), codes.end());
+}
+
+// The dump's line that begins with `label`, replaced.
+std::string Replaced(const std::string& dump, const std::string& label, const std::string& line)
+{
+    size_t at = dump.find(label);
+    size_t end = dump.find('\n', at);
+    return dump.substr(0, at) + line + dump.substr(end + 1);
+}
+
+// The HLIN pairs of the dump, each as printed.
+std::vector<std::string> HlinPairs(const std::string& dump)
+{
+    size_t at = dump.find("HLINpsds=") + strlen("HLINpsds=");
+    std::string line = dump.substr(at, dump.find('\n', at) - at);
+    std::vector<std::string> values, pairs;
+    size_t start = 0;
+    for (size_t comma = line.find(','); start <= line.size(); comma = line.find(',', start)) {
+        values.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    for (size_t i = 0; i + 1 < values.size(); i += 2)
+        pairs.push_back(values[i] + "," + values[i + 1]);
+    return pairs;
+}
+
+std::string HlinLine(const std::vector<std::string>& pairs)
+{
+    std::string line = "HLINpsds=";
+    for (size_t i = 0; i < pairs.size(); ++i)
+        line += pairs[i] + (i + 1 < pairs.size() ? "," : "\n");
+    return line;
+}
+
+// What no loop explains and values no modem reports: the part concerned is
+// null and a finding says why, never a length, a tap or a floor.
+TEST(Diagnosis, WhatCannotBeJudged)
+{
+    Line line;
+    line.loop = {{&kThin, 1500, false}, {&kThin, 200, true}};
+    line.crosstalkDbmHz = -125;
+    const std::string dump = Dump(line);
+    std::vector<std::string> pairs = HlinPairs(dump);
+    ASSERT_EQ(pairs.size(), static_cast<size_t>(kTones));
+    // A flat channel: every downstream tone at the gain of tone 100.
+    std::vector<std::string> flat = pairs, reversed = pairs, two(kTones, "0,0");
+    for (int k = kFirstDownstream; k < kTones; ++k) {
+        flat[k] = pairs[100];
+        reversed[k] = pairs[kTones - 1 - (k - kFirstDownstream)];
+    }
+    two[100] = pairs[100];
+    two[101] = pairs[101];
+    std::vector<int> qlnHigh(kTones, -125), bitsHigh(kTones, 4);
+    qlnHigh[200] = 2147483647;
+    bitsHigh[250] = 127;
+    std::vector<int> snr(kTones, 30);
+    const struct {
+        const char* name;
+        std::string text;
+        const char* nullPart;
+        const char* sentence;
+    } cases[] = {
+        {"a scale no driver writes", Replaced(dump, "HLINSCds=", "HLINSCds=2147483647\n"), "loop",
+         "The loop is not determinable: no loop of 0.4 or 0.5 mm cable fits Hlog"},
+        {"a flat channel", Replaced(dump, "HLINpsds=", HlinLine(flat)), "loop",
+         "The loop is not determinable: no loop of 0.4 or 0.5 mm cable fits Hlog"},
+        {"tones in reverse order", Replaced(dump, "HLINpsds=", HlinLine(reversed)), "loop",
+         "The loop is not determinable: no loop of 0.4 or 0.5 mm cable fits Hlog"},
+        {"two tones", Replaced(dump, "HLINpsds=", HlinLine(two)), "loop",
+         "The loop is not determinable: 2 tones stand 10 dB above the noise, and a fit needs 16"},
+        {"a QLN of 2^31 - 1", Replaced(dump, "QLNpsds=", ListLine("QLNpsds=", qlnHigh)), "noise",
+         "The noise is not determinable: QLN reads 2147483647 at tone 200, outside the -150 to -23 dBm/Hz"},
+        {"bits of 127", WithSets(dump, ListLine("SNRpsds=", snr), ListLine("BITSpsds=", bitsHigh)), "bits",
+         "The bits are not determinable: bits reads 127 at tone 250, outside the 0 to 15 bits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json d = Diagnosis(c.text);
+        ASSERT_TRUE(d.is_object()) << d;
+        EXPECT_EQ(d[c.nullPart], nullptr) << d[c.nullPart];
+        if (std::string(c.nullPart) == "loop")
+            EXPECT_EQ(d["bridged_taps"], nullptr);
+        if (std::string(c.nullPart) == "noise")
+            EXPECT_EQ(d["interference"], nullptr);
+        bool said = false;
+        for (const json& finding : d["findings"]) {
+            std::string text = finding["text"];
+            if (text.compare(0, strlen(c.sentence), c.sentence) == 0)
+                said = finding["code"] == "not_determinable";
+            EXPECT_NE(finding["code"], "clean") << text;
+        }
+        EXPECT_TRUE(said) << d["findings"];
+    }
 }
 
 // What cannot be judged is null; without the HLIN pairs, HLINSC or QLN, or
@@ -421,6 +639,62 @@ TEST(Diagnosis, MissingDataSets)
     ASSERT_TRUE(d.is_object()) << d;
     EXPECT_EQ(d["noise"], nullptr);
     EXPECT_EQ(d["interference"], nullptr);
+}
+
+// Every verdict mark's label sits above its mark: a peak's frequency
+// above the top of its marker, in the panel; a notch's frequency inside
+// the panel's plot, beside the top of its line, with the tap's caption
+// below it.
+void ExpectLabelsAboveMarks(const std::vector<SvgElement>& picture)
+{
+    for (const char* panel : {"hlog", "qln"}) {
+        SCOPED_TRACE(panel);
+        std::vector<SvgElement> paths = ElementsOf(picture, panel, "verdict", "path");
+        std::vector<SvgElement> labels = ElementsOf(picture, panel, "verdict", "text");
+        PanelScale scale = ScaleOf(picture, panel);
+        int marks = 0;
+        for (const SvgElement& path : paths) {
+            const std::string& cls = path.attributes.at("class");
+            if (cls != "peak" && cls != "notch")
+                continue;
+            // A notch is "M x top v height", a peak's marker a triangle.
+            double x = 0, highest = 0, lowest = 0;
+            if (cls == "notch") {
+                double height = 0;
+                ASSERT_EQ(sscanf(path.attributes.at("d").c_str(), "M%lf %lfv%lf", &x, &highest, &height), 3);
+                lowest = highest + height;
+            } else {
+                // "M x y l-dx -dy h2dx z": the point below, the top edge above.
+                double y = 0, dx = 0, dy = 0;
+                ASSERT_EQ(sscanf(path.attributes.at("d").c_str(), "M%lf %lfl%lf %lf", &x, &y, &dx, &dy), 4);
+                highest = y + dy;
+                lowest = y;
+            }
+            std::string khz = Format("%ld", std::lround(ToneAt(scale, x) * kToneHz / 1000));
+            const SvgElement* label = nullptr;
+            for (const SvgElement& text : labels) {
+                if (text.text == khz && std::fabs(atof(text.attributes.at("x").c_str()) - x) <= 4)
+                    label = &text;
+            }
+            ASSERT_NE(label, nullptr) << "no label " << khz << " beside the mark at x " << x;
+            double y = atof(label->attributes.at("y").c_str());
+            ++marks;
+            if (cls == "peak") {
+                EXPECT_LT(y, highest) << "the peak's label " << khz << " is not above its marker";
+                EXPECT_GT(y, 0);
+                continue;
+            }
+            // A notch's line runs from the plot's top to its bottom; its
+            // label's baseline within its upper part.
+            EXPECT_GT(y, highest) << "the notch's label " << khz << " lies above the plot";
+            EXPECT_LT(y, highest + (lowest - highest) / 4) << "the notch's label " << khz << " sits low";
+            for (const SvgElement& text : labels) {
+                if (text.text.find("tap of") == 0 && atof(text.attributes.at("x").c_str()) == atof(label->attributes.at("x").c_str()))
+                    EXPECT_GT(atof(text.attributes.at("y").c_str()), y) << "the tap's caption above its notches";
+            }
+        }
+        EXPECT_GT(marks, 0);
+    }
 }
 
 // The picture shows the verdict: the findings under the header, the fitted
@@ -479,6 +753,7 @@ TEST(Diagnosis, PictureShowsTheVerdict)
     }
     ASSERT_EQ(peakTones.size(), 1u);
     EXPECT_NEAR(peakTones[0], 161, 0.1);
+    ExpectLabelsAboveMarks(picture);
 }
 
 }  // namespace
