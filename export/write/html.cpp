@@ -224,25 +224,46 @@ void WriteLineDetail(FILE* out, const LineDetail& line)
 const char* const kDayPeriodLabels[] = {"Total", "Current day", "Previous day"};
 static_assert(sizeof kDayPeriodLabels / sizeof kDayPeriodLabels[0] == kDayPeriodCount, "a label a period");
 
-// How the page names each figure of a period, in the order of kBlockFigures.
-const char* const kBlockFigureLabels[] = {"Time (h:min)", "SF", "CRC", "LOS", "LOF", "ES"};
-static_assert(sizeof kBlockFigureLabels / sizeof kBlockFigureLabels[0] == 1 + kErrorCounters,
-              "a label a figure of a period");
+// A column of a counter of the periods, from the counter's row: kelvorn's
+// line for it, whose words before the "=" head the column, its place in a
+// block and the type of its record field.
+struct CounterColumn {
+    const char* format;
+    BlockFigureIndex figure;
+    ValueType type;
+};
+
+#define COUNTER_COLUMN(format, offset, type, name) {format, BLOCK_FIGURE_##name, type},
+
+const CounterColumn kCounterColumns[] = {ERR_COUNTERS(COUNTER_COLUMN)};
+
+int CounterLabelLength(const char* format)
+{
+    int length = 0;
+    while (format[length] != '\0' && format[length] != '=' && format[length] != ' ')
+        ++length;
+    return length;
+}
+
+const int kSecondsPerMinute = 60;
+const int kMinutesPerHour = 60;
 
 void WriteDayTotals(FILE* out, const ErrorHistory& history)
 {
-    fputs("<div class=\"wide\">\n<table>\n<thead><tr><th></th>", out);
-    for (const char* label : kBlockFigureLabels)
-        fprintf(out, "<th class=\"num\">%s</th>", label);
+    fputs("<div class=\"wide\">\n<table>\n<thead><tr><th></th><th class=\"num\">Time (h:min)</th>", out);
+    for (const CounterColumn& column : kCounterColumns)
+        fprintf(out, "<th class=\"num\">%.*s</th>", CounterLabelLength(column.format), column.format);
     fputs("</tr></thead>\n<tbody>\n", out);
     for (int period = 0; period < kDayPeriodCount; ++period) {
+        const ErrorBlock& block = history.days[period];
         fprintf(out, "<tr><th>%s</th>", kDayPeriodLabels[period]);
         // The period's length reads better in hours than in seconds.
-        long minutes = static_cast<long>(FigureValue(history.days[period].figures[0])) / 60;
-        fprintf(out, "<td class=\"num\">%ld:%02ld</td>", minutes / 60, minutes % 60);
-        for (int figure = 1; figure < 1 + kErrorCounters; ++figure) {
+        long seconds = static_cast<long>(FigureValue(block.figures[BLOCK_FIGURE_elapsed_seconds]));
+        long minutes = seconds / kSecondsPerMinute;
+        fprintf(out, "<td class=\"num\">%ld:%02ld</td>", minutes / kMinutesPerHour, minutes % kMinutesPerHour);
+        for (const CounterColumn& column : kCounterColumns) {
             fputs("<td class=\"num\">", out);
-            WriteFigure(out, history.days[period].figures[figure], kBlockFigures[figure].type);
+            WriteFigure(out, block.figures[column.figure], column.type);
             fputs("</td>", out);
         }
         fputs("</tr>\n", out);

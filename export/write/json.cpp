@@ -185,10 +185,10 @@ void WriteJson(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* 
     fprintf(out, "{\n  \"schema\": %d", kSchemaVersion);
     for (int report = 0; report < kExportFieldCount; report = ReportEnd(report)) {
         const ExportField& field = kExportFields[report];
-        if (!*field.value(doc).flag || field.json == JSON_NONE)
+        if (!*field.value(doc).flag || field.row == ROW_REPORT_NO_JSON)
             continue;
         fprintf(out, ",\n  \"%s\": ", field.name);
-        bool object = field.json == JSON_OBJECT;
+        bool object = field.row == ROW_REPORT_OBJECT;
         if (object)
             fputs("{", out);
         const char* separator = "";
