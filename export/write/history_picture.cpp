@@ -72,23 +72,29 @@ double TimeX(long secondsBeforeNow)
     return kPlotRight - static_cast<double>(secondsBeforeNow) * kPlotWidth / kSpanSeconds;
 }
 
+// The grid lines and the hour ticks lie on whole units of the picture.
+const int kStepHeight = kPlotHeight / kValueSteps;
+const int kHours = kSpanSeconds / kHourSeconds;
+const int kHourWidth = kPlotWidth / kHours;
+static_assert(kStepHeight * kValueSteps == kPlotHeight, "a grid line on a whole unit");
+static_assert(kHourWidth * kHours == kPlotWidth, "an hour's tick on a whole unit");
+
 void WriteAxes(FILE* out, double top, int plotTop)
 {
     int bottom = plotTop + kPlotHeight;
     fputs("<g class=\"y\">\n", out);
     for (int step = 0; step <= kValueSteps; ++step) {
-        double y = Rounded(bottom - step * static_cast<double>(kPlotHeight) / kValueSteps, 1);
-        fprintf(out, "<path class=\"g\" d=\"M%d %.1fh%d\"/><text x=\"%d\" y=\"%.1f\">%.0f</text>\n", kPlotLeft, y,
-                kPlotWidth, kPlotLeft - kValueLabelGap, Rounded(y + kValueLabelDrop, 1),
-                Rounded(top * step / kValueSteps, 0));
+        int y = bottom - step * kStepHeight;
+        fprintf(out, "<path class=\"g\" d=\"M%d %d.0h%d\"/><text x=\"%d\" y=\"%d.0\">%.0f</text>\n", kPlotLeft, y,
+                kPlotWidth, kPlotLeft - kValueLabelGap, y + kValueLabelDrop, Rounded(top * step / kValueSteps, 0));
     }
     fprintf(out, "</g>\n<rect class=\"f\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n", kPlotLeft, plotTop,
             kPlotWidth, kPlotHeight);
     fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"u\">hours before now</text>\n<g class=\"hours\">\n", kPlotRight,
             bottom + kUnitBelow);
-    for (int hours = kSpanSeconds / kHourSeconds; hours >= 0; hours -= kHourTick) {
-        double x = Rounded(TimeX(static_cast<long>(hours) * kHourSeconds), 1);
-        fprintf(out, "<path class=\"f\" d=\"M%.1f %dv%d\"/><text x=\"%.1f\" y=\"%d\">%d</text>\n", x, bottom,
+    for (int hours = kHours; hours >= 0; hours -= kHourTick) {
+        int x = kPlotRight - hours * kHourWidth;
+        fprintf(out, "<path class=\"f\" d=\"M%d.0 %dv%d\"/><text x=\"%d.0\" y=\"%d\">%d</text>\n", x, bottom,
                 kTickLength, x, bottom + kHourLabelsBelow, -hours);
     }
     fputs("</g>\n", out);
@@ -115,11 +121,14 @@ void WriteBars(FILE* out, const HistoryPanel& panel, const ErrorBlocks& interval
         double width = (start - end) * static_cast<double>(kPlotWidth) / kSpanSeconds - kBarGap;
         if (width < kBarGap)
             width = kBarGap;
+        double box[] = {TimeX(start), bottom - height, width, height};
+        for (double& coordinate : box)
+            coordinate = Rounded(coordinate, 2);
         fprintf(out,
                 "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"><title>%ld to %ld min before now: "
                 "%.*s %s</title></rect>\n",
-                Rounded(TimeX(start), 2), Rounded(bottom - height, 2), Rounded(width, 2), Rounded(height, 2),
-                start / kMinuteSeconds, end / kMinuteSeconds, static_cast<int>(count.size), count.at, panel.unit);
+                box[0], box[1], box[2], box[3], start / kMinuteSeconds, end / kMinuteSeconds,
+                static_cast<int>(count.size), count.at, panel.unit);
         end = start;
     }
     fputs("</g>\n", out);
@@ -146,16 +155,19 @@ void WritePanel(FILE* out, const HistoryPanel& panel, const ErrorBlocks& interva
     fputs("</g>\n", out);
 }
 
+// An errored second is one of the period's seconds, so no more of them fit in it.
+const HistoryPanel kHistoryPanels[] = {
+    {"es", BLOCK_FIGURE_errored_seconds, "Errored seconds per 15 minutes", "errored seconds", "#c2410c",
+     kQuarterSeconds},
+    {"crc", BLOCK_FIGURE_crc_errors, "CRC errors per 15 minutes", "CRC errors", "#1f5fa8", 0},
+};
+
 }  // namespace
 
 void WriteHistoryPicture(const ErrorHistory& history, FILE* out)
 {
-    const HistoryPanel panels[] = {
-        {"es", BLOCK_FIGURE_errored_seconds, "Errored seconds per 15 minutes", "errored seconds", "#c2410c",
-         kQuarterSeconds},
-        {"crc", BLOCK_FIGURE_crc_errors, "CRC errors per 15 minutes", "CRC errors", "#1f5fa8", 0},
-    };
-    const int count = sizeof panels / sizeof panels[0];
+    const int count = sizeof kHistoryPanels / sizeof kHistoryPanels[0];
+    const HistoryPanel* panels = kHistoryPanels;
     int height = count * kPanelHeight + kBottomMargin;
     fprintf(out,
             "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\">\n"

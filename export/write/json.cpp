@@ -147,10 +147,7 @@ void WriteValue(FILE* out, const FieldValue& value, ValueType type, const LineDi
         WriteText(out, *value.text);
         break;
     case KIND_FLAG:
-        if (*value.flag)
-            fputs("true", out);
-        else
-            fputs("false", out);
+        fputs(*value.flag ? "true" : "false", out);
         break;
     case KIND_FIGURE:
         WriteFigure(out, *value.text, type);

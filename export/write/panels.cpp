@@ -32,6 +32,9 @@ bool GainDbValue(const ToneSet& tones, int tone, int32_t, double* value)
     return true;
 }
 
+// Sized by its rows, so that a row too many or too few shows below.
+constexpr PanelKind kPanels[] = {DELT_PANELS(PANEL_ROW)};
+
 // Each tone set has its panel, and only one: row k is the panel of the
 // set at ToneSetIndex k.
 static constexpr bool EveryToneSetHasItsPanel()

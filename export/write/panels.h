@@ -30,18 +30,18 @@ bool BitsValue(const ToneSet& tones, int tone, int32_t scale, double* value);
 bool GainDbValue(const ToneSet& tones, int tone, int32_t scale, double* value);
 
 struct PanelKind {
-    ToneSetIndex set;
-    const char* id;  // of the panel's group
-    const char* title;
-    Unit unit;  // as the clipping note names it
     // The fixed range of the value axis, within the quantity's defined
     // range, and the step of its labels.
     double low, high;
-    int tick;
-    PanelStyle style;
+    const char* id;  // of the panel's group
+    const char* title;
     const char* colour;  // #rrggbb
     ToneValue value;
     VerdictMarks marks;  // what the line verdict read from the set
+    uint8_t set;  // its ToneSetIndex
+    uint8_t tick;
+    Unit unit;  // as the clipping note names it
+    PanelStyle style;
 };
 
 // set, id, title, unit, range low and high, label step, drawing, colour,
@@ -56,9 +56,9 @@ struct PanelKind {
       GainDbValue, NoMarks)
 
 #define PANEL_ROW(set, id, title, unit, low, high, tick, style, colour, value, marks) \
-    {TONES_##set, id, title, unit, low, high, tick, style, colour, value, marks},
+    {low, high, id, title, colour, value, marks, TONES_##set, tick, unit, style},
 
-// Indexed by ToneSetIndex, which panels.cpp checks.
-inline constexpr PanelKind kPanels[] = {DELT_PANELS(PANEL_ROW)};
+// Indexed by ToneSetIndex, as panels.cpp checks.
+extern const PanelKind kPanels[];
 
 #endif

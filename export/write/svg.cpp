@@ -47,9 +47,18 @@ double Tenths(double coordinate)
     return Rounded(coordinate, 1);
 }
 
+// Where a tone lies across the plot, as the picture writes it.
 double ToneX(double tone)
 {
-    return kPlotLeft + tone * kPlotWidth / kToneRange;
+    return Tenths(kPlotLeft + tone * kPlotWidth / kToneRange);
+}
+
+// A tick of a frequency axis, from the plot's edge at `edge` (down for a
+// positive length), and its label.
+void WriteTick(FILE* out, double x, int edge, int length, int labelY, int label)
+{
+    fprintf(out, "<path class=\"f\" d=\"M%.1f %dv%d\"/><text x=\"%.1f\" y=\"%d\">%d</text>\n", x, edge, length, x,
+            labelY, label);
 }
 
 // The value axis with its grid, the frame, and both frequency axes: the tone
@@ -62,28 +71,24 @@ void WriteAxes(FILE* out, const PanelKind& kind, int plotTop)
     fputs("<g class=\"y\">\n", out);
     for (int value = static_cast<int>(ceil(kind.low / kind.tick)) * kind.tick; value <= kind.high;
          value += kind.tick) {
+        // The grid line lies on a tenth, and so does its label, a whole
+        // number of units below it.
         double y = Tenths(bottom - (value - kind.low) * perUnit);
         fprintf(out, "<path class=\"g\" d=\"M%d %.1fh%d\"/><text x=\"%d\" y=\"%.1f\">%d</text>\n", kPlotLeft, y,
-                kPlotWidth, kPlotLeft - kValueLabelGap, Tenths(y + kValueLabelDrop), value);
+                kPlotWidth, kPlotLeft - kValueLabelGap, y + kValueLabelDrop, value);
     }
     fprintf(out, "</g>\n<rect class=\"f\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n", kPlotLeft, plotTop,
             kPlotWidth, kPlotHeight);
     int toneLabels = bottom + kToneLabelsBelow;
     fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"u\">tone</text>\n<g class=\"tone\">\n", kPlotLeft - kAxisUnitGap,
             toneLabels);
-    for (int tone = 0; tone <= kToneRange; tone += kToneTick) {
-        double x = Tenths(ToneX(tone));
-        fprintf(out, "<path class=\"f\" d=\"M%.1f %dv%d\"/><text x=\"%.1f\" y=\"%d\">%d</text>\n", x, bottom,
-                kTickLength, x, toneLabels, tone);
-    }
+    for (int tone = 0; tone <= kToneRange; tone += kToneTick)
+        WriteTick(out, ToneX(tone), bottom, kTickLength, toneLabels, tone);
     int khzLabels = plotTop - kKhzLabelsAbove;
     fprintf(out, "</g>\n<text x=\"%d\" y=\"%d\" class=\"u\">kHz</text>\n<g class=\"khz\">\n", kPlotLeft - kAxisUnitGap,
             khzLabels);
-    for (int khz = 0; khz <= kToneRange * kToneSpacingKhz; khz += kKhzTick) {
-        double x = Tenths(ToneX(khz / kToneSpacingKhz));
-        fprintf(out, "<path class=\"f\" d=\"M%.1f %dv-%d\"/><text x=\"%.1f\" y=\"%d\">%d</text>\n", x, plotTop,
-                kTickLength, x, khzLabels, khz);
-    }
+    for (int khz = 0; khz <= kToneRange * kToneSpacingKhz; khz += kKhzTick)
+        WriteTick(out, ToneX(khz / kToneSpacingKhz), plotTop, -kTickLength, khzLabels, khz);
     fputs("</g>\n", out);
 }
 
@@ -107,7 +112,7 @@ void WriteValues(FILE* out, const PanelKind& kind, const ToneSet& tones, int32_t
         }
         double exactY = bottom - (value - kind.low) * perUnit;
         double y = Tenths(exactY);
-        double x = Tenths(ToneX(tone));
+        double x = ToneX(tone);
         if (kind.style == STYLE_BARS && present && exactY < bottom) {
             fprintf(out, "M%.1f %dV%.1f", x, bottom, y);
         } else if (kind.style == STYLE_DOTS && present) {
@@ -191,11 +196,11 @@ void WriteSummary(FILE* out, const DeltResults& delt)
         if (figures.down.at == nullptr)
             continue;
         const char* unit = kUnits[kind.unit].text;
-        fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"k\">%s</text>\n", kPairNameX, y, kind.name);
-        fprintf(out, "<text x=\"%d\" y=\"%d\">down %.*s%s</text>\n", kPairDownX, y,
-                static_cast<int>(figures.down.size), figures.down.at, unit);
-        fprintf(out, "<text x=\"%d\" y=\"%d\">up %.*s%s</text>\n", kPairUpX, y, static_cast<int>(figures.up.size),
-                figures.up.at, unit);
+        fprintf(out,
+                "<text x=\"%d\" y=\"%d\" class=\"k\">%s</text>\n<text x=\"%d\" y=\"%d\">down %.*s%s</text>\n"
+                "<text x=\"%d\" y=\"%d\">up %.*s%s</text>\n",
+                kPairNameX, y, kind.name, kPairDownX, y, static_cast<int>(figures.down.size), figures.down.at, unit,
+                kPairUpX, y, static_cast<int>(figures.up.size), figures.up.at, unit);
     }
     fputs("</g>\n", out);
 }
