@@ -100,46 +100,35 @@ static_assert(kGainsEntries + DELT_MAX_ENTRIES * kGainsEntryWidth <= kGainsRecor
 
 // The data sets in the order they are dumped and printed:
 //   SUMMARY(id, name, request, record size, format, printer, line end when
-//           alone, export name, member, unit)
+//           alone, export name, member)
 //     a set of one or two figures; the three print on one line, so the first
 //     two formats end in a comma and, named alone, get a line end after it;
 //   TONES(id, name, request, record size, label, printer, export name,
-//         values per tone, lowest and highest value, title, panel, unit,
-//         range low, range high, label step, drawing, colour, tone value,
-//         verdict marks)
-//     a value (HLIN: a pair) per tone, on a line of its own.
+//         values per tone, lowest and highest value)
+//     a value (HLIN: a pair) per tone, on a line of its own, each within
+//     the range of the record's field.
 // `name` is the value --show takes; kelvorn prints with the columns up to
-// the printer's, and only kelvorn-export expands the others. It keeps a
-// summary set's figures in the DeltResults `member` (down, then up, in the
-// order of the format's conversions) and names them with the export name in
-// `unit`. It draws a tone set's panel under its title (HLIN's as Hlog, worked
-// out with HLINSC), with the panel's id, on the fixed range from low to high
-// with labels every step, as a curve, bars or dots in its colour; `tone
-// value` reads a tone's value in the panel's unit and says which tones have
-// none; `verdict marks` draws over the panel what the line verdict read
-// from the set.
-#define DELT_DATA_SETS(SUMMARY, TONES)                                                                          \
-    SUMMARY(ACTPSD, "actpsd", ADSL_IOC_GET_ACTPSD, kDeltDsUsRecordSize, "ACTPSDds=%d,ACTPSDus=%d,", PrintDsUs,  \
-            true, "actpsd_dbm_per_hz", actpsd, UNIT_DBM_PER_HZ)                                                 \
-    SUMMARY(ACTATP, "actatp", ADSL_IOC_GET_ACTATP, kDeltDsUsRecordSize, "ACTATPds=%d,ACTATPus=%d,", PrintDsUs,  \
-            true, "actatp_dbm", actatp, UNIT_DBM)                                                               \
-    SUMMARY(HLINSC, "hlinscale", ADSL_IOC_GET_HLINSC, kHlinScaleRecordSize, "HLINSCds=%d\n", PrintHlinScale,    \
-            false, "hlin_scale", hlinScale, UNIT_ONE)                                                           \
-    TONES(HLIN, "hlin", ADSL_IOC_GET_HLIN, kHlinRecordSize, "HLINpsds=", PrintHlin, "hlin", kHlinValuesPerPair,   \
-          INT32_MIN, INT32_MAX, "Hlog (dB)", "hlog", UNIT_DB, -96.3, 6, 20, STYLE_CURVE, "#1f5fa8", HlogValue,   \
-          LoopMarks)                                                                                            \
-    TONES(QLN, "qln", ADSL_IOC_GET_QLN, kToneValueRecordSize, "QLNpsds=", PrintToneValues, "qln_dbm_per_hz", 1,  \
-          INT32_MIN, INT32_MAX, "QLN (dBm/Hz)", "qln", UNIT_DBM_PER_HZ, -150, -23, 20, STYLE_CURVE, "#c2410c",  \
-          NonZeroValue, NoiseMarks)                                                                             \
-    TONES(SNR, "snr", ADSL_IOC_GET_SNR, kToneValueRecordSize, "SNRpsds=", PrintToneValues, "snr_db", 1,          \
-          INT32_MIN, INT32_MAX, "SNR (dB)", "snr", UNIT_DB, -32, 95, 20, STYLE_CURVE, "#2e7d32", NonZeroValue,  \
-          NoMarks)                                                                                              \
-    TONES(BITS, "bits", ADSL_IOC_GET_BITS, kBitsRecordSize, "BITSpsds=", PrintBits, "bits", 1, INT8_MIN,         \
-          INT8_MAX, "Bits per tone", "bits", UNIT_ONE, 0, 15, 5, STYLE_BARS, "#7b3294", BitsValue,              \
-          NoMarks)                                                                                              \
-    TONES(GAINS, "gains", ADSL_IOC_GET_GAINS, kGainsRecordSize, "GAINSpsds=", PrintGains, "gains", 1, 0,         \
-          UINT16_MAX, "Gains (dB, from steps of 1/512)", "gains", UNIT_DB, -14.5, 2.5, 5, STYLE_DOTS, "#8a6d00", \
-          GainDbValue, NoMarks)
+// the printer's. kelvorn-export reads the lines back with the rest: it keeps
+// a summary set's figures in the DeltResults `member` (down, then up, in the
+// order of the format's conversions) and a tone set's values, and writes
+// both under the export name. How it draws and names them beyond that is
+// its own, in tables keyed by `id`.
+#define DELT_DATA_SETS(SUMMARY, TONES)                                                                            \
+    SUMMARY(ACTPSD, "actpsd", ADSL_IOC_GET_ACTPSD, kDeltDsUsRecordSize, "ACTPSDds=%d,ACTPSDus=%d,", PrintDsUs,    \
+            true, "actpsd_dbm_per_hz", actpsd)                                                                    \
+    SUMMARY(ACTATP, "actatp", ADSL_IOC_GET_ACTATP, kDeltDsUsRecordSize, "ACTATPds=%d,ACTATPus=%d,", PrintDsUs,    \
+            true, "actatp_dbm", actatp)                                                                           \
+    SUMMARY(HLINSC, "hlinscale", ADSL_IOC_GET_HLINSC, kHlinScaleRecordSize, "HLINSCds=%d\n", PrintHlinScale,      \
+            false, "hlin_scale", hlinScale)                                                                       \
+    TONES(HLIN, "hlin", ADSL_IOC_GET_HLIN, kHlinRecordSize, "HLINpsds=", PrintHlin, "hlin", kHlinValuesPerPair,     \
+          INT32_MIN, INT32_MAX)                                                                                   \
+    TONES(QLN, "qln", ADSL_IOC_GET_QLN, kToneValueRecordSize, "QLNpsds=", PrintToneValues, "qln_dbm_per_hz", 1,    \
+          INT32_MIN, INT32_MAX)                                                                                   \
+    TONES(SNR, "snr", ADSL_IOC_GET_SNR, kToneValueRecordSize, "SNRpsds=", PrintToneValues, "snr_db", 1, INT32_MIN, \
+          INT32_MAX)                                                                                              \
+    TONES(BITS, "bits", ADSL_IOC_GET_BITS, kBitsRecordSize, "BITSpsds=", PrintBits, "bits", 1, INT8_MIN, INT8_MAX) \
+    TONES(GAINS, "gains", ADSL_IOC_GET_GAINS, kGainsRecordSize, "GAINSpsds=", PrintGains, "gains", 1, 0,           \
+          UINT16_MAX)
 
 // Prints a record of the data set's size; `text` is the row's format or label.
 typedef void (*DataSetPrinter)(const unsigned char* record, const char* text);

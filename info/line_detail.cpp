@@ -31,7 +31,8 @@ static const char* NameOf(const NamedValue (&names)[Count], uint16_t value)
     return nullptr;
 }
 
-// Marks a row that has a downstream value only.
+// Marks a row that has a downstream value only: its format takes one
+// figure, and no offset of the record is read for the other.
 static const uint32_t kNoUpValue = UINT32_MAX;
 
 struct DetailRow {
@@ -49,26 +50,29 @@ struct DetailRow {
 static const DetailRow kShowtimeRows[] = {
     LINE_DETAIL_ROWS(PRINTED_PAIR, PRINTED_SINGLE, PRINTED_PAIR, PRINTED_TITLE)};
 
+// A row of one figure reads the downstream field twice instead of an up
+// field it has none of; printf takes the figures its format names and
+// leaves the second unread, whatever the type.
 static void PrintRow(const unsigned char* record, const DetailRow& row)
 {
+    uint32_t up = row.up;
+    if (up == kNoUpValue)
+        up = row.down;
     switch (row.type) {
     case VALUE_NONE:
         printf(row.format, row.label);
         break;
     case VALUE_U16:
     case VALUE_U16_COUNTER:
-        printf(row.format, row.label, ReadU16(record, row.down), ReadU16(record, row.up));
+        printf(row.format, row.label, ReadU16(record, row.down), ReadU16(record, up));
         break;
     case VALUE_I32:
     case VALUE_U32_COUNTER:
-        if (row.up == kNoUpValue)
-            printf(row.format, row.label, ReadI32(record, row.down));
-        else
-            printf(row.format, row.label, ReadI32(record, row.down), ReadI32(record, row.up));
+        printf(row.format, row.label, ReadI32(record, row.down), ReadI32(record, up));
         break;
     case VALUE_F32:
         printf(row.format, row.label, static_cast<double>(ReadF32(record, row.down)),
-               static_cast<double>(ReadF32(record, row.up)));
+               static_cast<double>(ReadF32(record, up)));
         break;
     }
 }

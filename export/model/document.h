@@ -77,6 +77,14 @@ struct ErrorBlock {
     TextSpan figures[1 + kErrorCounters];  // named by kBlockFigures
 };
 
+// The figures of a period by their place in ErrorBlock: its length, then
+// the counters: BLOCK_FIGURE_crc_errors and so on.
+#define BLOCK_FIGURE_INDEX(format, offset, type, name) BLOCK_FIGURE_##name,
+
+enum BlockFigureIndex { BLOCK_FIGURE_elapsed_seconds, ERR_COUNTERS(BLOCK_FIGURE_INDEX) kBlockFigureCount };
+
+static_assert(kBlockFigureCount == 1 + kErrorCounters, "a place for each figure of a period");
+
 struct ErrorBlocks {
     int count;
     ErrorBlock blocks[kMaxIntervals];  // [0] is the current 15 minutes
@@ -249,12 +257,15 @@ enum MetricType : uint8_t {
     REPORT_ALONE,  // its one figure is the family kelvorn_<report>
 };
 
-// How a report is written in JSON: an object of its figures, its one figure
-// alone, or not at all.
-enum JsonLayout : uint8_t {
-    JSON_OBJECT,
-    JSON_ALONE,
-    JSON_NONE,
+// What a row of the field table is: a figure of the report whose row is
+// above it, or a row that opens a report, and then how the report is
+// written in JSON: an object of its figures, its one figure alone, or not
+// at all.
+enum FieldRow : uint8_t {
+    ROW_FIGURE,
+    ROW_REPORT_OBJECT,
+    ROW_REPORT_ALONE,
+    ROW_REPORT_NO_JSON,
 };
 
 struct ExportField {
@@ -270,8 +281,10 @@ struct ExportField {
     ValueType type;
     MetricType metric;
     Unit unit;
-    JsonLayout json;  // for a report
+    FieldRow row;
 };
+
+constexpr bool OpensReport(const ExportField& field) { return field.row != ROW_FIGURE; }
 
 extern const ExportField kExportFields[];
 extern const int kExportFieldCount;
@@ -306,8 +319,16 @@ struct SummarySet {
     Unit unit;
 };
 
-#define SUMMARY_SET(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName, member, unit) \
-    {#id, format, &DeltResults::member, ConversionCount(format), unit},
+// The unit of each summary set's figures, by the set's id; a set added to
+// the data sets without one does not compile.
+#define SUMMARY_UNIT(id, unit) constexpr Unit kSummaryUnit_##id = unit;
+
+SUMMARY_UNIT(ACTPSD, UNIT_DBM_PER_HZ)
+SUMMARY_UNIT(ACTATP, UNIT_DBM)
+SUMMARY_UNIT(HLINSC, UNIT_ONE)
+
+#define SUMMARY_SET(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName, member) \
+    {#id, format, &DeltResults::member, ConversionCount(format), kSummaryUnit_##id},
 
 inline constexpr SummarySet kSummarySets[] = {DELT_DATA_SETS(SUMMARY_SET, NO_TONE_SET)};
 constexpr int kSummarySetCount = sizeof kSummarySets / sizeof kSummarySets[0];

@@ -82,17 +82,17 @@ static constexpr char kChannelHelp[] = "Data channel: fast or interleaved.";
 // A report: its name, how its figures are written as metrics and in JSON,
 // the member of ExportDocument, and the report it is, as every HELP line of
 // its families ends (for a texts report, the whole of its one HELP line).
-#define REPORT_ROW(name, metric, json, member, help)                                                               \
+#define REPORT_ROW(name, metric, row, member, help)                                                                \
     {name, [](const ExportDocument& doc) { return AsReport(doc.member.present); }, help, VALUE_NONE, metric, UNIT_ONE, \
-     json},
-#define REPORT(name, metric, json, member, source) REPORT_ROW(name, metric, json, member, Help(source))
-#define TEXTS_REPORT(name, member, help) REPORT_ROW(name, REPORT_TEXTS, JSON_OBJECT, member, Help(help))
+     row},
+#define REPORT(name, metric, row, member, source) REPORT_ROW(name, metric, row, member, Help(source))
+#define TEXTS_REPORT(name, member, help) REPORT_ROW(name, REPORT_TEXTS, ROW_REPORT_OBJECT, member, Help(help))
 
 // A figure that is a metric: its name, the function that makes its
 // FieldValue, its metric type, unit and the type of its record field, the
 // member of ExportDocument that holds it, and what it is.
 #define METRIC_ROW(name, as, metric, unit, type, member, help) \
-    {name, [](const ExportDocument& doc) { return as(doc.member); }, help, type, metric, unit, JSON_OBJECT},
+    {name, [](const ExportDocument& doc) { return as(doc.member); }, help, type, metric, unit, ROW_FIGURE},
 #define FIGURE(name, as, metric, unit, type, member, help) METRIC_ROW(name, as, metric, unit, type, member, Help(help))
 // A figure that is no metric, or is one only as a part of its report's.
 #define DATA(name, as, member) METRIC_ROW(name, as, METRIC_NONE, UNIT_ONE, VALUE_NONE, member, "")
@@ -118,36 +118,34 @@ static FieldValue SummaryValue(const DownUp& member)
     return AsFigure(member.down);
 }
 
-#define DELT_SUMMARY_FIGURE(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName, member, \
-                            unit)                                                                             \
-    FIGURE(exportName, SummaryValue<ConversionCount(format)>, METRIC_GAUGE, unit, VALUE_NONE, delt.member,     \
-           kDeltHelp_##id)
+#define DELT_SUMMARY_FIGURE(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName, member) \
+    FIGURE(exportName, SummaryValue<ConversionCount(format)>, METRIC_GAUGE, kSummaryUnit_##id, VALUE_NONE,       \
+           delt.member, kDeltHelp_##id)
 // The per-tone data sets are no metrics.
 #define DELT_TONES_FIGURE(id, name, request, recordSize, label, print, exportName, ...) \
     DATA(exportName, AsTones, delt.tones[TONES_##id]) FIGURES_FROM_##id
 
-// What is worked out from a tone set, written beside it: Hlog in dB from the
-// HLIN pairs and HLINSC. Per tone, so no metric either; nor is the line
-// verdict, read from all the sets, after the last.
+// What is worked out from a tone set alone, written beside it: Hlog in dB
+// from the HLIN pairs and HLINSC. Per tone, so no metric either.
 #define FIGURES_FROM_HLIN DATA("hlog_db", AsHlog, delt)
 #define FIGURES_FROM_QLN
 #define FIGURES_FROM_SNR
 #define FIGURES_FROM_BITS
-#define FIGURES_FROM_GAINS DATA("diagnosis", AsDiagnosis, delt)
+#define FIGURES_FROM_GAINS
 
 constexpr ExportField kExportFields[] = {
     // Only in metrics, so that a failed run shows as one there.
-    REPORT("up", REPORT_ALONE, JSON_NONE, run, "Written only when kelvorn-export runs kelvorn itself (after --).")
+    REPORT("up", REPORT_ALONE, ROW_REPORT_NO_JSON, run, "Written only when kelvorn-export runs kelvorn itself (after --).")
     FIGURE("up", AsFlag, METRIC_GAUGE, UNIT_ONE, VALUE_NONE, run.up,
            "1 when kelvorn succeeded, 0 when it failed and the line's figures are left out.")
 
-    REPORT("state", REPORT_EACH, JSON_OBJECT, state, "From the state summary of kelvorn info.")
+    REPORT("state", REPORT_EACH, ROW_REPORT_OBJECT, state, "From the state summary of kelvorn info.")
     FIGURE("status", AsName, METRIC_INFO, UNIT_ONE, VALUE_NONE, state.status,
            "Line state: showtime, idle or handshake.")
     FIGURE("channel", AsName, METRIC_INFO, UNIT_ONE, VALUE_NONE, state.channel, kChannelHelp)
     FIGURE("rate_kbps", AsPair, METRIC_GAUGE, kLineUnit_rate_kbps, VALUE_I32, state.rateKbps, kLineHelp_rate_kbps)
 
-    REPORT("line", REPORT_EACH, JSON_OBJECT, line, "From the line detail of kelvorn info --show.")
+    REPORT("line", REPORT_EACH, ROW_REPORT_OBJECT, line, "From the line detail of kelvorn info --show.")
     FIGURE("power_state", AsName, METRIC_INFO, UNIT_ONE, VALUE_NONE, line.powerState, "Link power state: L0, L2 or L3.")
     FIGURE("showtime", AsFlag, METRIC_GAUGE, UNIT_ONE, VALUE_NONE, line.showtime, "1 in showtime, else 0.")
     FIGURE("mode", AsName, METRIC_INFO, UNIT_ONE, VALUE_NONE, line.mode, "ADSL mode of the line.")
@@ -155,16 +153,18 @@ constexpr ExportField kExportFields[] = {
     FIGURE("line_status", AsText, METRIC_INFO, UNIT_ONE, VALUE_NONE, line.lineStatus, "Line status text of the driver.")
     LINE_DETAIL_ROWS(LINE_PAIR_FIGURE, LINE_SINGLE_FIGURE, NO_LINE_FIGURE_AGAIN, NO_LINE_FIGURE_TITLE)
 
-    REPORT("history", REPORT_PERIODS, JSON_OBJECT, history, "From the error history of kelvorn info --stats.")
+    REPORT("history", REPORT_PERIODS, ROW_REPORT_OBJECT, history, "From the error history of kelvorn info --stats.")
     ERR_DAY_PERIODS(DAY_PERIOD_FIGURE)
     DATA("intervals", AsBlocks, history.intervals)
 
-    REPORT("delt_status", REPORT_EACH, JSON_ALONE, deltStatus, "From the line test state of kelvorn delt --status.")
+    REPORT("delt_status", REPORT_EACH, ROW_REPORT_ALONE, deltStatus, "From the line test state of kelvorn delt --status.")
     FIGURE("state", AsName, METRIC_INFO, UNIT_ONE, VALUE_NONE, deltStatus.state,
            "Line test state: running, completed or not_started.")
 
-    REPORT("delt", REPORT_EACH, JSON_OBJECT, delt, "From the line test results of kelvorn delt --show.")
+    REPORT("delt", REPORT_EACH, ROW_REPORT_OBJECT, delt, "From the line test results of kelvorn delt --show.")
     DELT_DATA_SETS(DELT_SUMMARY_FIGURE, DELT_TONES_FIGURE)
+    // The line verdict, read from all the sets, after the last of them.
+    DATA("diagnosis", AsDiagnosis, delt)
 
     TEXTS_REPORT("versions", versions,
                  "Version texts of platform, firmware and driver, from kelvorn version, fwversion and driverversion.")
@@ -205,28 +205,43 @@ static constexpr bool EveryNameEndsInItsUnit()
 
 static_assert(EveryNameEndsInItsUnit(), "a figure's name ends as its unit says");
 
-// A report written as its one figure has one, and the table begins with a
-// report.
+// The table begins with a report; the rows that open one, and only they,
+// have a report's metric types.
+static constexpr bool EveryReportRowIsOne()
+{
+    if (!OpensReport(kExportFields[0]))
+        return false;
+    for (const ExportField& field : kExportFields) {
+        if (OpensReport(field) != (field.metric >= REPORT_EACH))
+            return false;
+    }
+    return true;
+}
+static_assert(EveryReportRowIsOne(), "a report's row opens it and has a report's metric type");
+
+// The rows of figures after the report at row `report`.
+static constexpr int FiguresOf(int report)
+{
+    int figures = 0;
+    while (report + 1 + figures < kExportFieldCount && !OpensReport(kExportFields[report + 1 + figures]))
+        ++figures;
+    return figures;
+}
+
+// A report written as its one figure has one.
 static constexpr bool EveryReportAloneHasOneFigure()
 {
-    if (kExportFields[0].metric < REPORT_EACH)
-        return false;
     for (int i = 0; i < kExportFieldCount; ++i) {
-        bool alone = kExportFields[i].metric >= REPORT_EACH && kExportFields[i].json == JSON_ALONE;
-        if (alone && (i + 1 == kExportFieldCount || kExportFields[i + 1].metric >= REPORT_EACH))
-            return false;
-        if (alone && i + 2 < kExportFieldCount && kExportFields[i + 2].metric < REPORT_EACH)
+        if (kExportFields[i].row == ROW_REPORT_ALONE && FiguresOf(i) != 1)
             return false;
     }
     return true;
 }
 static_assert(EveryReportAloneHasOneFigure(), "a report written alone has one figure");
+
 int ReportEnd(int report)
 {
-    int end = report + 1;
-    while (end < kExportFieldCount && kExportFields[end].metric < REPORT_EACH)
-        ++end;
-    return end;
+    return report + 1 + FiguresOf(report);
 }
 
 #define BLOCK_COUNTER(format, offset, type, name) {#name, type, UNIT_ONE, Help(kBlockHelp_##name)},

@@ -3,31 +3,27 @@
 // panel for the errored seconds and one for the CRC errors. The periods lie
 // where they were: the current one is as long as it has run so far, each
 // earlier one a whole 15 minutes before it.
+#include "export/model/rounding.h"
+#include "export/write/picture.h"
 #include "export/write/writers.h"
 
 namespace {
 
-const int kWidth = 860;
+// The geometry of this picture beyond what it shares with the DELT one.
 const int kPanelHeight = 230;
-const int kLeft = 72;
 const int kPlotTop = 34;  // below the panel's top: its title
-const int kPlotHeight = 150;
 // Below the plot: the hour labels, then the axis's unit. Room enough for the
 // larger labels a page gives the picture on a phone.
 const int kHourLabelsBelow = 20;
 const int kUnitBelow = 40;
-const int kPlotWidth = 768;
-const int kSpanSeconds = 24 * 3600;
-const int kQuarterSeconds = 15 * 60;
+const int kBottomMargin = 8;  // below the last panel
+const int kValueSteps = 5;  // of the count axis
+const int kBarGap = 1;  // between bars, and the narrowest bar
+const int kMinuteSeconds = 60;
+const int kHourSeconds = 60 * kMinuteSeconds;
+const int kSpanSeconds = 24 * kHourSeconds;
+const int kQuarterSeconds = 15 * kMinuteSeconds;
 const int kHourTick = 3;
-
-// The figures of a period by their place in kBlockFigures: its length,
-// then the counters in the order kelvorn prints them.
-#define BLOCK_FIGURE_INDEX(format, offset, type, name) BLOCK_FIGURE_##name,
-
-enum BlockFigureIndex { BLOCK_FIGURE_elapsed_seconds, ERR_COUNTERS(BLOCK_FIGURE_INDEX) kBlockFigureCount };
-
-static_assert(kBlockFigureCount == 1 + kErrorCounters, "a place for each figure of a period");
 
 // The counter a panel draws, and what the panel says it is.
 struct HistoryPanel {
@@ -73,26 +69,33 @@ double AxisTop(double value, double most)
 
 double TimeX(long secondsBeforeNow)
 {
-    return kLeft + kPlotWidth - static_cast<double>(secondsBeforeNow) * kPlotWidth / kSpanSeconds;
+    return kPlotRight - static_cast<double>(secondsBeforeNow) * kPlotWidth / kSpanSeconds;
 }
+
+// The grid lines and the hour ticks lie on whole units of the picture.
+const int kStepHeight = kPlotHeight / kValueSteps;
+const int kHours = kSpanSeconds / kHourSeconds;
+const int kHourWidth = kPlotWidth / kHours;
+static_assert(kStepHeight * kValueSteps == kPlotHeight, "a grid line on a whole unit");
+static_assert(kHourWidth * kHours == kPlotWidth, "an hour's tick on a whole unit");
 
 void WriteAxes(FILE* out, double top, int plotTop)
 {
     int bottom = plotTop + kPlotHeight;
     fputs("<g class=\"y\">\n", out);
-    for (int step = 0; step <= 5; ++step) {
-        double y = bottom - step * kPlotHeight / 5.0;
-        fprintf(out, "<path class=\"g\" d=\"M%d %.1fh%d\"/><text x=\"%d\" y=\"%.1f\">%.0f</text>\n", kLeft, y,
-                kPlotWidth, kLeft - 6, y + 4, top * step / 5);
+    for (int step = 0; step <= kValueSteps; ++step) {
+        int y = bottom - step * kStepHeight;
+        fprintf(out, "<path class=\"g\" d=\"M%d %d.0h%d\"/><text x=\"%d\" y=\"%d.0\">%.0f</text>\n", kPlotLeft, y,
+                kPlotWidth, kPlotLeft - kValueLabelGap, y + kValueLabelDrop, Rounded(top * step / kValueSteps, 0));
     }
-    fprintf(out, "</g>\n<rect class=\"f\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n", kLeft, plotTop,
+    fprintf(out, "</g>\n<rect class=\"f\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n", kPlotLeft, plotTop,
             kPlotWidth, kPlotHeight);
-    fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"u\">hours before now</text>\n<g class=\"hours\">\n",
-            kLeft + kPlotWidth, bottom + kUnitBelow);
-    for (int hours = 24; hours >= 0; hours -= kHourTick) {
-        double x = TimeX(hours * 3600L);
-        fprintf(out, "<path class=\"f\" d=\"M%.1f %dv4\"/><text x=\"%.1f\" y=\"%d\">%d</text>\n", x, bottom, x,
-                bottom + kHourLabelsBelow, -hours);
+    fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"u\">hours before now</text>\n<g class=\"hours\">\n", kPlotRight,
+            bottom + kUnitBelow);
+    for (int hours = kHours; hours >= 0; hours -= kHourTick) {
+        int x = kPlotRight - hours * kHourWidth;
+        fprintf(out, "<path class=\"f\" d=\"M%d.0 %dv%d\"/><text x=\"%d.0\" y=\"%d\">%d</text>\n", x, bottom,
+                kTickLength, x, bottom + kHourLabelsBelow, -hours);
     }
     fputs("</g>\n", out);
 }
@@ -114,15 +117,18 @@ void WriteBars(FILE* out, const HistoryPanel& panel, const ErrorBlocks& interval
         if (value > top)
             value = top;
         double height = value * kPlotHeight / top;
-        // A gap of a unit between bars; a short current period still shows.
-        double width = (start - end) * static_cast<double>(kPlotWidth) / kSpanSeconds - 1;
-        if (width < 1)
-            width = 1;
+        // A gap between bars; a short current period still shows.
+        double width = (start - end) * static_cast<double>(kPlotWidth) / kSpanSeconds - kBarGap;
+        if (width < kBarGap)
+            width = kBarGap;
+        double box[] = {TimeX(start), bottom - height, width, height};
+        for (double& coordinate : box)
+            coordinate = Rounded(coordinate, 2);
         fprintf(out,
                 "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"><title>%ld to %ld min before now: "
                 "%.*s %s</title></rect>\n",
-                TimeX(start), bottom - height, width, height, start / 60, end / 60, static_cast<int>(count.size),
-                count.at, panel.unit);
+                box[0], box[1], box[2], box[3], start / kMinuteSeconds, end / kMinuteSeconds,
+                static_cast<int>(count.size), count.at, panel.unit);
         end = start;
     }
     fputs("</g>\n", out);
@@ -139,31 +145,34 @@ void WritePanel(FILE* out, const HistoryPanel& panel, const ErrorBlocks& interva
             most = value;
     }
     double axisTop = AxisTop(most, panel.mostPerPeriod);
-    fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", panel.id, kLeft, top + 18,
-            panel.title);
+    fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", panel.id, kPlotLeft,
+            top + kTitleBaseline, panel.title);
     WriteAxes(out, axisTop, top + kPlotTop);
     WriteBars(out, panel, intervals, axisTop, top + kPlotTop);
     if (most > axisTop)
         fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">drawn at the edge: counts above %.0f</text>\n",
-                kLeft + kPlotWidth, top + 18, axisTop);
+                kPlotRight, top + kTitleBaseline, Rounded(axisTop, 0));
     fputs("</g>\n", out);
 }
+
+// An errored second is one of the period's seconds, so no more of them fit in it.
+const HistoryPanel kHistoryPanels[] = {
+    {"es", BLOCK_FIGURE_errored_seconds, "Errored seconds per 15 minutes", "errored seconds", "#c2410c",
+     kQuarterSeconds},
+    {"crc", BLOCK_FIGURE_crc_errors, "CRC errors per 15 minutes", "CRC errors", "#1f5fa8", 0},
+};
 
 }  // namespace
 
 void WriteHistoryPicture(const ErrorHistory& history, FILE* out)
 {
-    const HistoryPanel panels[] = {
-        {"es", BLOCK_FIGURE_errored_seconds, "Errored seconds per 15 minutes", "errored seconds", "#c2410c",
-         kQuarterSeconds},
-        {"crc", BLOCK_FIGURE_crc_errors, "CRC errors per 15 minutes", "CRC errors", "#1f5fa8", 0},
-    };
-    const int count = sizeof panels / sizeof panels[0];
-    int height = count * kPanelHeight + 8;
+    const int count = sizeof kHistoryPanels / sizeof kHistoryPanels[0];
+    const HistoryPanel* panels = kHistoryPanels;
+    int height = count * kPanelHeight + kBottomMargin;
     fprintf(out,
             "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\">\n"
             "<title>Error history, 15 minutes a bar</title>\n",
-            kWidth, height, kWidth, height);
+            kPictureWidth, height, kPictureWidth, height);
     for (int i = 0; i < count; ++i)
         WritePanel(out, panels[i], history.intervals, i * kPanelHeight);
     fputs("</svg>\n", out);

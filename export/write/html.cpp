@@ -43,6 +43,23 @@ const char kHead[] =
 
 const char kHeadEnd[] = "\n</style>\n</head>\n<body>\n";
 
+// The characters a page must not hold as they are, and how it writes them.
+struct Entity {
+    char c;
+    const char* text;
+};
+
+const Entity kEntities[] = {{'<', "&lt;"}, {'>', "&gt;"}, {'&', "&amp;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
+
+const char* EntityOf(unsigned char c)
+{
+    for (const Entity& entity : kEntities) {
+        if (static_cast<unsigned char>(entity.c) == c)
+            return entity.text;
+    }
+    return nullptr;
+}
+
 // A driver text, escaped for the page. Bytes above 0x9F are taken as
 // Latin-1, as the JSON document does; control bytes, which no page may hold,
 // are shown as their hex value.
@@ -50,16 +67,9 @@ void WriteText(FILE* out, const TextSpan& text)
 {
     for (size_t i = 0; i < text.size; ++i) {
         unsigned char c = static_cast<unsigned char>(text.at[i]);
-        if (c == '<')
-            fputs("&lt;", out);
-        else if (c == '>')
-            fputs("&gt;", out);
-        else if (c == '&')
-            fputs("&amp;", out);
-        else if (c == '"')
-            fputs("&quot;", out);
-        else if (c == '\'')
-            fputs("&#39;", out);
+        const char* entity = EntityOf(c);
+        if (entity != nullptr)
+            fputs(entity, out);
         else if (c < 0x20 || (c >= 0x7F && c < 0xA0))
             fprintf(out, "\\x%02X", c);
         else if (c >= 0xA0)
@@ -172,7 +182,7 @@ void WriteState(FILE* out, const StateSummary& state)
 // another title stands once.
 struct DetailRow {
     const char* label;
-    LineFigure figure;
+    uint8_t figure;  // LineFigure
     ValueType type;
     bool pair;  // a figure each way; else one for the line
 };
@@ -224,25 +234,46 @@ void WriteLineDetail(FILE* out, const LineDetail& line)
 const char* const kDayPeriodLabels[] = {"Total", "Current day", "Previous day"};
 static_assert(sizeof kDayPeriodLabels / sizeof kDayPeriodLabels[0] == kDayPeriodCount, "a label a period");
 
-// How the page names each figure of a period, in the order of kBlockFigures.
-const char* const kBlockFigureLabels[] = {"Time (h:min)", "SF", "CRC", "LOS", "LOF", "ES"};
-static_assert(sizeof kBlockFigureLabels / sizeof kBlockFigureLabels[0] == 1 + kErrorCounters,
-              "a label a figure of a period");
+// The words a counter's line of kelvorn begins with, before its "=".
+constexpr uint8_t CounterLabelLength(const char* format)
+{
+    uint8_t length = 0;
+    while (format[length] != '\0' && format[length] != '=' && format[length] != ' ')
+        ++length;
+    return length;
+}
+
+// A column of a counter of the periods, from the counter's row: kelvorn's
+// line for it, whose first words head the column, and its place in a block.
+struct CounterColumn {
+    const char* format;
+    uint8_t labelLength;
+    uint8_t figure;  // BlockFigureIndex
+};
+
+#define COUNTER_COLUMN(format, offset, type, name) {format, CounterLabelLength(format), BLOCK_FIGURE_##name},
+
+const CounterColumn kCounterColumns[] = {ERR_COUNTERS(COUNTER_COLUMN)};
+
+const int kSecondsPerMinute = 60;
+const int kMinutesPerHour = 60;
 
 void WriteDayTotals(FILE* out, const ErrorHistory& history)
 {
-    fputs("<div class=\"wide\">\n<table>\n<thead><tr><th></th>", out);
-    for (const char* label : kBlockFigureLabels)
-        fprintf(out, "<th class=\"num\">%s</th>", label);
+    fputs("<div class=\"wide\">\n<table>\n<thead><tr><th></th><th class=\"num\">Time (h:min)</th>", out);
+    for (const CounterColumn& column : kCounterColumns)
+        fprintf(out, "<th class=\"num\">%.*s</th>", column.labelLength, column.format);
     fputs("</tr></thead>\n<tbody>\n", out);
     for (int period = 0; period < kDayPeriodCount; ++period) {
+        const ErrorBlock& block = history.days[period];
         fprintf(out, "<tr><th>%s</th>", kDayPeriodLabels[period]);
         // The period's length reads better in hours than in seconds.
-        long minutes = static_cast<long>(FigureValue(history.days[period].figures[0])) / 60;
-        fprintf(out, "<td class=\"num\">%ld:%02ld</td>", minutes / 60, minutes % 60);
-        for (int figure = 1; figure < 1 + kErrorCounters; ++figure) {
+        long seconds = static_cast<long>(FigureValue(block.figures[BLOCK_FIGURE_elapsed_seconds]));
+        long minutes = seconds / kSecondsPerMinute;
+        fprintf(out, "<td class=\"num\">%ld:%02ld</td>", minutes / kMinutesPerHour, minutes % kMinutesPerHour);
+        for (const CounterColumn& column : kCounterColumns) {
             fputs("<td class=\"num\">", out);
-            WriteFigure(out, history.days[period].figures[figure], kBlockFigures[figure].type);
+            WriteFigure(out, block.figures[column.figure], kBlockFigures[column.figure].type);
             fputs("</td>", out);
         }
         fputs("</tr>\n", out);

@@ -147,10 +147,7 @@ void WriteValue(FILE* out, const FieldValue& value, ValueType type, const LineDi
         WriteText(out, *value.text);
         break;
     case KIND_FLAG:
-        if (*value.flag)
-            fputs("true", out);
-        else
-            fputs("false", out);
+        fputs(*value.flag ? "true" : "false", out);
         break;
     case KIND_FIGURE:
         WriteFigure(out, *value.text, type);
@@ -185,10 +182,10 @@ void WriteJson(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* 
     fprintf(out, "{\n  \"schema\": %d", kSchemaVersion);
     for (int report = 0; report < kExportFieldCount; report = ReportEnd(report)) {
         const ExportField& field = kExportFields[report];
-        if (!*field.value(doc).flag || field.json == JSON_NONE)
+        if (!*field.value(doc).flag || field.row == ROW_REPORT_NO_JSON)
             continue;
         fprintf(out, ",\n  \"%s\": ", field.name);
-        bool object = field.json == JSON_OBJECT;
+        bool object = field.row == ROW_REPORT_OBJECT;
         if (object)
             fputs("{", out);
         const char* separator = "";

@@ -33,6 +33,11 @@ const FamilyKind kFamilyKinds[] = {
 };
 static_assert(sizeof kFamilyKinds / sizeof kFamilyKinds[0] == METRIC_INFO + 1, "a family kind per metric type");
 
+// How the exposition format writes a value that is no number, by its
+// FigureClass.
+const char* const kNotNumbers[] = {"", "NaN\n", "+Inf\n", "-Inf\n"};
+static_assert(sizeof kNotNumbers / sizeof kNotNumbers[0] == FIGURE_MINUS_INFINITY + 1, "a text a class");
+
 struct Writer {
     FILE* out;
     const ExportDocument* doc;
@@ -83,16 +88,8 @@ void Sample(const Writer& w, const Family& family, const char* label, const char
     else
         fprintf(w.out, "%s ", family.name);
     FigureClass kind = ClassOfFigure(figure);
-    if (kind == FIGURE_NAN) {
-        fputs("NaN\n", w.out);
-        return;
-    }
-    if (kind == FIGURE_MINUS_INFINITY) {
-        fputs("-Inf\n", w.out);
-        return;
-    }
-    if (kind == FIGURE_PLUS_INFINITY) {
-        fputs("+Inf\n", w.out);
+    if (kind != FIGURE_NUMBER) {
+        fputs(kNotNumbers[kind], w.out);
         return;
     }
     char digits[kExactDigits];

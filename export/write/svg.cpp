@@ -5,115 +5,60 @@
 #include <cmath>
 
 #include "export/model/hlog.h"
-#include "export/write/svg_marks.h"
+#include "export/model/rounding.h"
+#include "export/write/panels.h"
+#include "export/write/picture.h"
 #include "export/write/writers.h"
 
 namespace {
 
-// The geometry, in the units of the viewBox.
-const int kWidth = 860;
-const int kHeaderHeight = 84;
+// The geometry of this picture beyond what it shares with the history's.
+const int kHeaderHeight = 84;  // the heading and the summary figures
 const int kPanelHeight = 226;
-const int kLeft = 72;  // room for the value labels
 const int kPlotTop = 50;  // below the panel's top: the title and the kHz labels
-const int kPlotHeight = 150;
+const int kAxisUnitGap = 14;  // from the end of an axis's unit ("tone", "kHz") to the plot
+const int kToneLabelsBelow = 16;  // baselines, from the plot's bottom and top
+const int kKhzLabelsAbove = 9;
 // Every picture spans the 512 tones a record holds, 1.5 units a tone, so
 // that their frequency axes are the same.
 const int kToneRange = 512;
-const int kPlotWidth = 768;
 const double kToneSpacingKhz = kToneSpacingHz / 1000;
 const int kToneTick = 100;
 const int kKhzTick = 500;
-
-enum PanelStyle : uint8_t {
-    STYLE_CURVE,
-    STYLE_BARS,  // one bar a tone, up from the bottom of the range
-    STYLE_DOTS,  // one dot a tone: values that jump from tone to tone
-};
+// The header: the heading, then a line of the figures of one-figure sets
+// and beside them a line for each set of two, its name, down and up.
+const int kMargin = 20;
+const int kHeadingBaseline = 26;
+const int kSummaryBaseline = 52;
+const int kSummaryLineHeight = 18;
+const int kPairNameX = 190;
+const int kPairDownX = 260;
+const int kPairUpX = 420;
+// The findings of a standalone picture begin within the header's last line.
+const int kFindingsTop = kHeaderHeight - 12;
 
 // The class of the path of each style, by PanelStyle.
 const char kStyleClasses[][2] = {"c", "b", "d"};
 static_assert(sizeof kStyleClasses / sizeof kStyleClasses[0] == STYLE_DOTS + 1, "a class per style");
 
-// A tone's value in the panel's unit; false where the tone has no value.
-// `scale` is the dump's HLINSC, 0 when it was not dumped.
-typedef bool (*ToneValue)(const ToneSet& tones, int tone, int32_t scale, double* value);
-
-bool HlogValue(const ToneSet& tones, int tone, int32_t scale, double* value)
+// A coordinate as the picture writes it, with "%.1f".
+double Tenths(double coordinate)
 {
-    return ToneHlogDb(scale, &tones.values[2 * tone], value);
+    return Rounded(coordinate, 1);
 }
 
-// QLN and SNR: kelvorn prints 0 where the driver has no measurement.
-bool NonZeroValue(const ToneSet& tones, int tone, int32_t, double* value)
-{
-    *value = tones.values[tone];
-    return tones.values[tone] != 0;
-}
-
-bool BitsValue(const ToneSet& tones, int tone, int32_t, double* value)
-{
-    *value = tones.values[tone];
-    return true;
-}
-
-// The driver's gains are linear, in steps of 1/512; 0 is a tone not used.
-bool GainDbValue(const ToneSet& tones, int tone, int32_t, double* value)
-{
-    if (tones.values[tone] <= 0)
-        return false;
-    *value = 20 * log10(tones.values[tone] / 512.0);
-    return true;
-}
-
-// How a tone set's panel is drawn, from the set's row in the DELT data sets.
-struct PanelKind {
-    const char* id;
-    const char* title;
-    const char* colour;
-    ToneValue value;
-    // The fixed range of the value axis, within the quantity's defined
-    // range, and the step of its labels.
-    double low, high;
-    int tick;
-    Unit unit;  // as the clipping note names it
-    PanelStyle style;
-    VerdictMarks marks;
-};
-
-#define TONE_PANEL(id, name, request, recordSize, label, print, exportName, valuesPerTone, lowest, highest, title, \
-                   panel, unit, low, high, tick, style, colour, value, marks)                                       \
-    {panel, title, colour, value, low, high, tick, unit, style, marks},
-
-// Indexed by ToneSetIndex.
-constexpr PanelKind kPanels[] = {DELT_DATA_SETS(NO_SUMMARY_SET, TONE_PANEL)};
-static_assert(sizeof kPanels / sizeof kPanels[0] == kToneSetCount, "a panel per tone set");
-
-constexpr bool IsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
-
-// A colour a renderer does not know draws nothing: each must be #rrggbb.
-constexpr bool EveryPanelColourIsRgb()
-{
-    for (const PanelKind& panel : kPanels) {
-        if (panel.colour[0] != '#')
-            return false;
-        for (int i = 1; i <= 6; ++i) {
-            if (!IsHexDigit(panel.colour[i]))
-                return false;
-        }
-        if (panel.colour[7] != '\0')
-            return false;
-    }
-    return true;
-}
-static_assert(EveryPanelColourIsRgb(), "a panel's colour is #rrggbb");
-
+// Where a tone lies across the plot, as the picture writes it.
 double ToneX(double tone)
 {
-    return kLeft + tone * kPlotWidth / kToneRange;
+    return Tenths(kPlotLeft + tone * kPlotWidth / kToneRange);
+}
+
+// A tick of a frequency axis, from the plot's edge at `edge` (down for a
+// positive length), and its label.
+void WriteTick(FILE* out, double x, int edge, int length, int labelY, int label)
+{
+    fprintf(out, "<path class=\"f\" d=\"M%.1f %dv%d\"/><text x=\"%.1f\" y=\"%d\">%d</text>\n", x, edge, length, x,
+            labelY, label);
 }
 
 // The value axis with its grid, the frame, and both frequency axes: the tone
@@ -126,23 +71,24 @@ void WriteAxes(FILE* out, const PanelKind& kind, int plotTop)
     fputs("<g class=\"y\">\n", out);
     for (int value = static_cast<int>(ceil(kind.low / kind.tick)) * kind.tick; value <= kind.high;
          value += kind.tick) {
-        double y = bottom - (value - kind.low) * perUnit;
-        fprintf(out, "<path class=\"g\" d=\"M%d %.1fh%d\"/><text x=\"%d\" y=\"%.1f\">%d</text>\n", kLeft, y,
-                kPlotWidth, kLeft - 6, y + 4, value);
+        // The grid line lies on a tenth, and so does its label, a whole
+        // number of units below it.
+        double y = Tenths(bottom - (value - kind.low) * perUnit);
+        fprintf(out, "<path class=\"g\" d=\"M%d %.1fh%d\"/><text x=\"%d\" y=\"%.1f\">%d</text>\n", kPlotLeft, y,
+                kPlotWidth, kPlotLeft - kValueLabelGap, y + kValueLabelDrop, value);
     }
-    fprintf(out, "</g>\n<rect class=\"f\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n", kLeft, plotTop,
+    fprintf(out, "</g>\n<rect class=\"f\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n", kPlotLeft, plotTop,
             kPlotWidth, kPlotHeight);
-    fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"u\">tone</text>\n<g class=\"tone\">\n", kLeft - 14, bottom + 16);
+    int toneLabels = bottom + kToneLabelsBelow;
+    fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"u\">tone</text>\n<g class=\"tone\">\n", kPlotLeft - kAxisUnitGap,
+            toneLabels);
     for (int tone = 0; tone <= kToneRange; tone += kToneTick)
-        fprintf(out, "<path class=\"f\" d=\"M%.1f %dv4\"/><text x=\"%.1f\" y=\"%d\">%d</text>\n", ToneX(tone), bottom,
-                ToneX(tone), bottom + 16, tone);
-    fprintf(out, "</g>\n<text x=\"%d\" y=\"%d\" class=\"u\">kHz</text>\n<g class=\"khz\">\n", kLeft - 14,
-            plotTop - 9);
-    for (int khz = 0; khz <= kToneRange * kToneSpacingKhz; khz += kKhzTick) {
-        double x = ToneX(khz / kToneSpacingKhz);
-        fprintf(out, "<path class=\"f\" d=\"M%.1f %dv-4\"/><text x=\"%.1f\" y=\"%d\">%d</text>\n", x, plotTop, x,
-                plotTop - 9, khz);
-    }
+        WriteTick(out, ToneX(tone), bottom, kTickLength, toneLabels, tone);
+    int khzLabels = plotTop - kKhzLabelsAbove;
+    fprintf(out, "</g>\n<text x=\"%d\" y=\"%d\" class=\"u\">kHz</text>\n<g class=\"khz\">\n", kPlotLeft - kAxisUnitGap,
+            khzLabels);
+    for (int khz = 0; khz <= kToneRange * kToneSpacingKhz; khz += kKhzTick)
+        WriteTick(out, ToneX(khz / kToneSpacingKhz), plotTop, -kTickLength, khzLabels, khz);
     fputs("</g>\n", out);
 }
 
@@ -164,13 +110,15 @@ void WriteValues(FILE* out, const PanelKind& kind, const ToneSet& tones, int32_t
             value = kind.high;
             ++clipped[1];
         }
-        double y = bottom - (value - kind.low) * perUnit;
-        if (kind.style == STYLE_BARS && present && y < bottom) {
-            fprintf(out, "M%.1f %dV%.1f", ToneX(tone), bottom, y);
+        double exactY = bottom - (value - kind.low) * perUnit;
+        double y = Tenths(exactY);
+        double x = ToneX(tone);
+        if (kind.style == STYLE_BARS && present && exactY < bottom) {
+            fprintf(out, "M%.1f %dV%.1f", x, bottom, y);
         } else if (kind.style == STYLE_DOTS && present) {
-            fprintf(out, "M%.1f %.1fh0", ToneX(tone), y);
+            fprintf(out, "M%.1f %.1fh0", x, y);
         } else if (kind.style == STYLE_CURVE && present) {
-            fprintf(out, "%s%.1f %.1f", previous ? "L" : "M", ToneX(tone), y);
+            fprintf(out, "%s%.1f %.1f", previous ? "L" : "M", x, y);
             // A value alone between gaps shows as a dot: the round cap of a
             // line of no length.
             double next = 0;
@@ -205,22 +153,22 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScal
 {
     const PanelKind& kind = kPanels[set];
     int plotTop = top + kPlotTop;
-    fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", kind.id, kLeft, top + 18,
+    int title = top + kTitleBaseline;
+    fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", kind.id, kPlotLeft, title,
             kind.title);
     WriteAxes(out, kind, plotTop);
     int clipped[2] = {0, 0};
     WriteValues(out, kind, tones, scale, plotTop, clipped);
     // The verdict's evidence over the values.
-    PlotArea plot = {kLeft, plotTop, kPlotWidth, kPlotHeight, kToneRange, kind.low, kind.high};
+    PlotArea plot = {kPlotLeft, plotTop, kPlotWidth, kPlotHeight, kToneRange, kind.low, kind.high};
     kind.marks(out, diagnosis, tones, plot);
     // What the picture does not show, said on the panel.
-    int right = kLeft + kPlotWidth;
     if (tones.toneCount == 0)
-        fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">no tones dumped</text>\n", right, top + 18);
+        fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">no tones dumped</text>\n", kPlotRight, title);
     else if (set == TONES_HLIN && !haveScale)
-        fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">no HLINSC dumped, so no Hlog</text>\n", right, top + 18);
+        fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">no HLINSC dumped, so no Hlog</text>\n", kPlotRight, title);
     else if (clipped[0] + clipped[1] > 0)
-        WriteClippedNote(out, kind, clipped, right, top + 18);
+        WriteClippedNote(out, kind, clipped, kPlotRight, title);
     fputs("</g>\n", out);
 }
 
@@ -229,29 +177,30 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScal
 // of down and up.
 void WriteSummary(FILE* out, const DeltResults& delt)
 {
-    fputs("<text x=\"20\" y=\"26\" class=\"h\">DELT results per downstream tone</text>\n<g id=\"summary\">\n", out);
+    fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"h\">DELT results per downstream tone</text>\n<g id=\"summary\">\n",
+            kMargin, kHeadingBaseline);
     for (const SummarySet& kind : kSummarySets) {
         const TextSpan& figure = (delt.*kind.member).down;
         if (kind.figures == 2 || figure.at == nullptr)
             continue;
-        fprintf(out, "<text x=\"20\" y=\"52\"><tspan class=\"k\">%s</tspan> %.*s%s</text>\n", kind.name,
-                static_cast<int>(figure.size), figure.at, kUnits[kind.unit].text);
+        fprintf(out, "<text x=\"%d\" y=\"%d\"><tspan class=\"k\">%s</tspan> %.*s%s</text>\n", kMargin,
+                kSummaryBaseline, kind.name, static_cast<int>(figure.size), figure.at, kUnits[kind.unit].text);
     }
     int row = 0;
     for (const SummarySet& kind : kSummarySets) {
         const DownUp& figures = delt.*kind.member;
         if (kind.figures != 2)
             continue;
-        int y = 52 + 18 * row;
+        int y = kSummaryBaseline + kSummaryLineHeight * row;
         ++row;
         if (figures.down.at == nullptr)
             continue;
         const char* unit = kUnits[kind.unit].text;
-        fprintf(out, "<text x=\"190\" y=\"%d\" class=\"k\">%s</text>\n", y, kind.name);
-        fprintf(out, "<text x=\"260\" y=\"%d\">down %.*s%s</text>\n", y, static_cast<int>(figures.down.size),
-                figures.down.at, unit);
-        fprintf(out, "<text x=\"420\" y=\"%d\">up %.*s%s</text>\n", y, static_cast<int>(figures.up.size),
-                figures.up.at, unit);
+        fprintf(out,
+                "<text x=\"%d\" y=\"%d\" class=\"k\">%s</text>\n<text x=\"%d\" y=\"%d\">down %.*s%s</text>\n"
+                "<text x=\"%d\" y=\"%d\">up %.*s%s</text>\n",
+                kPairNameX, y, kind.name, kPairDownX, y, static_cast<int>(figures.down.size), figures.down.at, unit,
+                kPairUpX, y, static_cast<int>(figures.up.size), figures.up.at, unit);
     }
     fputs("</g>\n", out);
 }
@@ -299,13 +248,13 @@ void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis,
     fprintf(out,
             "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\">\n"
             "<title>kelvorn DELT data sets</title>\n",
-            kWidth, height, kWidth, height);
+            kPictureWidth, height, kPictureWidth, height);
     if (standalone)
         fprintf(out, "<style>%s</style>\n", kPictureRules);
     fputs("<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n", out);
     WriteSummary(out, delt);
     if (standalone)
-        WriteFindingsSvg(out, diagnosis, kHeaderHeight - 12);
+        WriteFindingsSvg(out, diagnosis, kFindingsTop);
     int32_t scale = 0;
     bool haveScale = DumpedHlinScale(delt, &scale);
     int top = header;

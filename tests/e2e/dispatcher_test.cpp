@@ -67,6 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"ValueBeforeOption", {"info", "foo"}, {"Too many options\n", "", 105, {}}},
         DispatchCase{"ValueForOptionlessCommand", {"version", "foo"}, {"Too many options\n", "", 105, {}}},
         DispatchCase{"EndTakesNoValue", {"end", "now"}, {"Too many options\n", "", 105, {}}},
+        // configure takes begin's settings options, --up not among them, does
+        // nothing with them and never opens the device.
+        DispatchCase{"ConfigureTakesBitswap", {"configure", "--bitswap", "on"}, {"", "", 0, {}}},
+        DispatchCase{"ConfigureTakesEachOption", {"configure", "--modulation", "a", "--bitswap", "off", "--sra", "on"},
+                     {"", "", 0, {}}},
+        DispatchCase{"ConfigureHasNoUp", {"configure", "--up"}, {"Too many options\n", "", 105, {}}},
         // "" is an option word of every command: info gets it as its first
         // record and rejects it after opening the device.
         DispatchCase{"EmptyWordIsAnOption", {"info", ""}, {"", "", 104, {kOpenLogLine}}},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -187,13 +188,10 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-}  // namespace
-
-// Over every family kelvorn-export writes (kelvorn_up, the state summary,
-// the line detail, the error history, the line test's state and results,
-// the version texts): no two HELP texts alike, and each names the report
-// its family comes from, as the documents list them.
-TEST(ExportMetrics, EveryHelpTextNamesItsReportAndIsItsOwn)
+// The metrics of every report: the state summary, the line detail and the
+// error history, the line test's state and results, the version texts, each
+// run by kelvorn-export, so that kelvorn_up is among them.
+std::vector<std::string> EveryReportsMetrics()
 {
     const struct {
         const char* scenario;
@@ -203,15 +201,131 @@ TEST(ExportMetrics, EveryHelpTextNamesItsReportAndIsItsOwn)
         {"delt-completed.scenario", {"delt", "--status", "delt", "--show"}},
         {"versions.scenario", {"version", "fwversion", "driverversion"}},
     };
-    std::map<std::string, std::string> texts;
+    std::vector<std::string> metrics;
     for (const auto& r : runs) {
         std::vector<std::string> args = {"--format", "prometheus", "--"};
         args.insert(args.end(), r.words.begin(), r.words.end());
         ToolRun run = RunExportOfKelvorn(ReadFile(ScenarioDir() + "/" + r.scenario), args);
-        ASSERT_EQ(run.status, 0) << r.scenario << run.err;
-        for (const auto& family : HelpTexts(run.out))
-            texts[family.first] = family.second;
+        EXPECT_EQ(run.status, 0) << r.scenario << run.err;
+        metrics.push_back(run.out);
     }
+    return metrics;
+}
+
+// The HELP or the TYPE lines of every report's family, as `lines` reads them
+// from one document.
+std::map<std::string, std::string> OfEveryReport(std::map<std::string, std::string> (*lines)(const std::string&))
+{
+    std::map<std::string, std::string> all;
+    for (const std::string& metrics : EveryReportsMetrics()) {
+        for (const auto& family : lines(metrics))
+            all[family.first] = family.second;
+    }
+    return all;
+}
+
+// The TYPE line of each family of `metrics`: family name to type.
+std::map<std::string, std::string> TypesOf(const std::string& metrics)
+{
+    std::map<std::string, std::string> types;
+    std::istringstream lines(metrics);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, 7, "# TYPE ") != 0)
+            continue;
+        size_t space = line.find(' ', 7);
+        types[line.substr(7, space - 7)] = line.substr(space + 1);
+    }
+    return types;
+}
+
+// A family as export/README.md lists it in its table of the metrics.
+struct DocumentedFamily {
+    std::string type;
+    std::string help;  // the whole HELP text the document says it has
+};
+
+std::vector<std::string> Cells(const std::string& row)
+{
+    std::vector<std::string> cells;
+    size_t at = 1;
+    for (size_t bar; (bar = row.find(" |", at)) != std::string::npos; at = bar + 2) {
+        std::string cell = row.substr(at, bar - at);
+        cells.push_back(cell.empty() ? cell : cell.substr(1));
+    }
+    return cells;
+}
+
+// The table's rows: a family, its type, its unit and what its HELP text says
+// before the report's, and rows in italics that name the report of the rows
+// below them. The text says where a HELP line differs from that: a cell that
+// ends "(the whole text)." is the whole of it, and the text of kelvorn_up
+// ends in a sentence that the document quotes below the table.
+std::map<std::string, DocumentedFamily> DocumentedFamilies()
+{
+    std::string readme = ReadFile(ScenarioDir() + "/../../export/README.md");
+    std::map<std::string, DocumentedFamily> families;
+    size_t at = readme.find("\n| family | type | unit | HELP text, before the report |\n");
+    EXPECT_NE(at, std::string::npos) << "no table of the metrics in export/README.md";
+    if (at == std::string::npos)
+        return families;
+    std::istringstream lines(readme.substr(at + 1));
+    std::string report;
+    for (std::string line; std::getline(lines, line) && line.compare(0, 1, "|") == 0;) {
+        std::vector<std::string> cells = Cells(line);
+        if (cells.size() != 4 || cells[0].compare(0, 3, "---") == 0 || cells[0] == "family")
+            continue;
+        if (cells[0].size() > 2 && cells[0].front() == '*') {
+            report = cells[0].substr(1, cells[0].size() - 2);
+            continue;
+        }
+        std::string name = cells[0].substr(1, cells[0].size() - 2);  // in backquotes
+        std::string help = cells[3];
+        const std::string whole = " (the whole text).";
+        if (EndsWith(help, whole))
+            help = help.substr(0, help.size() - whole.size()) + ".";
+        else if (!report.empty())
+            help += " " + report;
+        families[name] = {cells[1], help};
+    }
+    // The sentence quoted for kelvorn_up, over a line end.
+    std::string text = readme;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    const std::string upEnds = "The HELP text of `kelvorn_up` ends \"";
+    size_t quote = text.find(upEnds);
+    EXPECT_NE(quote, std::string::npos) << "export/README.md says not how kelvorn_up's HELP text ends";
+    if (quote != std::string::npos && families.count("kelvorn_up") == 1) {
+        size_t start = quote + upEnds.size();
+        families["kelvorn_up"].help += " " + text.substr(start, text.find("\":", start) - start);
+    }
+    return families;
+}
+
+}  // namespace
+
+// Each family's HELP and TYPE lines say what export/README.md's table says
+// of it, and the table lists every family and no other.
+TEST(ExportMetrics, EveryHelpLineIsTheDocumentedOne)
+{
+    std::map<std::string, std::string> texts = OfEveryReport(HelpTexts);
+    std::map<std::string, std::string> types = OfEveryReport(TypesOf);
+    std::map<std::string, DocumentedFamily> documented = DocumentedFamilies();
+    for (const auto& family : documented) {
+        SCOPED_TRACE(family.first);
+        ASSERT_EQ(texts.count(family.first), 1u) << "documented, but not written";
+        EXPECT_EQ(texts[family.first], family.second.help);
+        EXPECT_EQ(types[family.first], family.second.type);
+    }
+    for (const auto& family : texts)
+        EXPECT_EQ(documented.count(family.first), 1u) << family.first << " is not in export/README.md's table";
+}
+
+// Over every family kelvorn-export writes (kelvorn_up, the state summary,
+// the line detail, the error history, the line test's state and results,
+// the version texts): no two HELP texts alike, and each names the report
+// its family comes from, as the documents list them.
+TEST(ExportMetrics, EveryHelpTextNamesItsReportAndIsItsOwn)
+{
+    std::map<std::string, std::string> texts = OfEveryReport(HelpTexts);
     // The longest prefix first: kelvorn_delt_status_ before kelvorn_delt_.
     const std::vector<std::pair<std::string, std::string>> reports = {
         {"kelvorn_up", "Written only when kelvorn-export runs kelvorn itself (after --)."},

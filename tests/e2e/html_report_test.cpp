@@ -236,6 +236,68 @@ INSTANTIATE_TEST_SUITE_P(ReadyScenarios, HtmlReport, testing::ValuesIn(Pages()),
                              return name;
                          });
 
+// The page's styles as the browser applies them: a misspelt property is
+// dropped without a word, so the browser is asked what each part of a table
+// and of a picture's figure came out as. The page runs no script and its
+// policy forbids one; a copy without the policy, with a script that writes
+// the computed styles into the page, is read back from the browser's DOM.
+TEST(HtmlReportStyles, AsTheBrowserComputesThem)
+{
+    const struct {
+        const char* selector;
+        const char* property;
+        const char* value;
+    } cases[] = {
+        // The rows of a table are parted by a line, which needs collapsed
+        // borders.
+        {"#line table", "border-collapse", "collapse"},
+        {"#line tbody tr", "border-top-style", "solid"},
+        {"#line td.num", "text-align", "right"},
+        {"#history .wide table", "border-collapse", "collapse"},
+        {"h2", "border-bottom-style", "solid"},
+        // A picture wider than a phone scrolls sideways within its figure.
+        {"#history figure", "overflow-x", "auto"},
+    };
+    std::string page = PageOf({"showtime-interleaved", {"--", "info", "--stats"}, {}});
+    const std::string policy = "<meta http-equiv=\"Content-Security-Policy\"";
+    size_t at = page.find(policy);
+    ASSERT_NE(at, std::string::npos);
+    page.erase(at, page.find('>', at) + 1 - at);
+    std::string script = "<pre id=\"computed\"></pre>\n<script>\nconst cases = [";
+    for (const auto& c : cases)
+        script += std::string("[\"") + c.selector + "\", \"" + c.property + "\"],";
+    script += "];\ndocument.getElementById(\"computed\").textContent = cases.map(c => {\n"
+              "  const e = document.querySelector(c[0]);\n"
+              "  return e ? getComputedStyle(e).getPropertyValue(c[1]) : \"(no such element)\";\n"
+              "}).join(\"|\");\n</script>\n";
+    at = page.find("</body>");
+    ASSERT_NE(at, std::string::npos);
+    page.insert(at, script);
+    std::string work = NewTempFolder("browser-styles");
+    std::string file = work + "/styles.html";
+    WriteText(file, page);
+    std::string out = work + "/dom.out", err = work + "/dom.err";
+    int status = Shell("timeout 120 " + Browser(work, work + "/styles.netlog") + " --dump-dom file://" + file, out, err);
+    ASSERT_EQ(status, 0) << "chromium (dev/packages installs it) failed:\n" << ReadFile(err);
+    std::string dom = ReadFile(out);
+    const std::string start = "<pre id=\"computed\">";
+    at = dom.find(start);
+    ASSERT_NE(at, std::string::npos) << dom.substr(0, 400);
+    at += start.size();
+    std::string computed = dom.substr(at, dom.find("</pre>", at) - at);
+    std::vector<std::string> values;
+    for (size_t from = 0;; ) {
+        size_t bar = computed.find('|', from);
+        values.push_back(computed.substr(from, bar - from));
+        if (bar == std::string::npos)
+            break;
+        from = bar + 1;
+    }
+    ASSERT_EQ(values.size(), sizeof cases / sizeof cases[0]) << computed;
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(values[i], cases[i].value) << cases[i].selector << " " << cases[i].property;
+}
+
 // Valid HTML by the validator, the driver's worst texts included.
 TEST(HtmlReportValid, ByTheValidator)
 {

@@ -1,6 +1,8 @@
 // The Prometheus metrics and the SVG picture of what was read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -261,6 +263,59 @@ TEST(Svg, SummaryFiguresApart)
         for (const SvgElement& text : ElementsOf(Picture(c.text), "summary", "", "text"))
             figures.push_back(text.text);
         EXPECT_EQ(figures, c.figures);
+    }
+}
+
+double NumberIn(const SvgElement& element, const char* attribute)
+{
+    auto found = element.attributes.find(attribute);
+    EXPECT_NE(found, element.attributes.end()) << element.name << " has no " << attribute;
+    return found == element.attributes.end() ? 0 : atof(found->second.c_str());
+}
+
+// The panels stand one below the other: in each the title, then the frame
+// of the plot with its labels, all of it above the next panel's title
+// (whose letters reach 14 units above its baseline) and inside the picture.
+TEST(Svg, EachPanelBelowItsTitleAboveTheNext)
+{
+    const double kTitleSize = 14;
+    const struct {
+        const char* text;
+        std::vector<std::string> panels;
+    } cases[] = {
+        {kFiveSets.c_str(), {"hlog", "qln", "snr", "bits", "gains"}},
+        {"QLNpsds=-140,-141\nBITSpsds=15,2\n", {"qln", "bits"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<SvgElement> picture = Picture(c.text);
+        ASSERT_FALSE(picture.empty());
+        double bottomOfPicture = NumberIn(picture[0], "height");
+        double previousLowest = 0;
+        for (const std::string& panel : c.panels) {
+            SCOPED_TRACE(panel);
+            double title = -1;
+            double frameTop = -1, frameBottom = -1;
+            double lowest = 0;  // the baseline of its lowest text
+            for (const SvgElement& element : ElementsOf(picture, panel, "", "text")) {
+                if (element.attributes.count("class") == 1 && element.attributes.at("class") == "t")
+                    title = NumberIn(element, "y");
+                lowest = std::max(lowest, NumberIn(element, "y"));
+            }
+            for (const SvgElement& rect : ElementsOf(picture, panel, "", "rect")) {
+                if (rect.attributes.count("class") == 1 && rect.attributes.at("class") == "f") {
+                    frameTop = NumberIn(rect, "y");
+                    frameBottom = frameTop + NumberIn(rect, "height");
+                }
+            }
+            ASSERT_GT(title, 0) << "no title";
+            ASSERT_GT(frameTop, 0) << "no frame";
+            EXPECT_LT(title, frameTop) << "the frame begins above its title";
+            EXPECT_GT(lowest, frameBottom) << "the tone labels lie in the plot";
+            EXPECT_LT(previousLowest, title - kTitleSize) << "the panel above reaches into the title";
+            previousLowest = lowest;
+        }
+        EXPECT_LE(previousLowest, bottomOfPicture) << "the last panel's labels lie below the picture";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -177,6 +178,68 @@ TEST(HtmlHistory, CountsBeyondTheAxis)
     std::vector<SvgElement> rects = ElementsOf(picture, "es", "bars", "rect");
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[0].text, "5 to 0 min before now: 4000000000 errored seconds");
+}
+
+// Each panel's time axis says its unit below the hour labels, inside the
+// picture, across both panels and however many periods the driver holds.
+TEST(HtmlHistory, TheTimeAxisUnitBelowTheHourLabels)
+{
+    for (int earlier : {0, 95}) {
+        SCOPED_TRACE(earlier);
+        std::vector<SvgElement> picture = PictureIn(Section(Page(ShowtimeWithHistory(30, 14, 59, earlier)), "history"));
+        ASSERT_FALSE(picture.empty());
+        double width = std::stod(picture[0].attributes.at("width"));
+        double height = std::stod(picture[0].attributes.at("height"));
+        double previousUnit = 0;
+        for (const char* panel : {"es", "crc"}) {
+            SCOPED_TRACE(panel);
+            double lowestHour = 0;
+            for (const SvgElement& label : ElementsOf(picture, panel, "hours", "text"))
+                lowestHour = std::max(lowestHour, std::stod(label.attributes.at("y")));
+            ASSERT_GT(lowestHour, 0) << "no hour labels";
+            int units = 0;
+            for (const SvgElement& text : ElementsOf(picture, panel, "", "text")) {
+                if (text.text != "hours before now")
+                    continue;
+                ++units;
+                double x = std::stod(text.attributes.at("x"));
+                double y = std::stod(text.attributes.at("y"));
+                // Its letters, 13 units high, clear the hour labels' baseline.
+                EXPECT_GT(y - 13, lowestHour) << "on the hour labels or in the plot";
+                EXPECT_LE(y, height) << "below the picture";
+                EXPECT_GT(x, 0);
+                EXPECT_LE(x, width);
+                EXPECT_GT(y, previousUnit) << "not below the panel above";
+                previousUnit = y;
+            }
+            EXPECT_EQ(units, 1);
+        }
+    }
+}
+
+// A bar's coordinates are written to a hundredth, a tie rounded half away
+// from zero as the project's rule has it, whichever C library prints them.
+// One CRC error on an axis of 2000 is a bar 150 x 1/2000 = 0.075 units
+// high, on the bottom of the second panel at 230 + 34 + 150 = 414: its top
+// lies at 413.925.
+TEST(HtmlHistory, BarTiesRoundedAwayFromZero)
+{
+    std::string text = ShowtimeWithHistory(2, 5, 0, 1);
+    // The current and the previous period's CRC errors, 17 and 22 in
+    // HistoryReport's numbering.
+    for (const auto& change : {std::make_pair("CRC = 17\n", "CRC = 1\n"), std::make_pair("CRC = 22\n", "CRC = 2000\n")}) {
+        size_t at = text.find(change.first);
+        ASSERT_NE(at, std::string::npos) << change.first;
+        text.replace(at, strlen(change.first), change.second);
+    }
+    std::vector<SvgElement> picture = PictureIn(Section(Page(text), "history"));
+    std::vector<double> labels = LabelValues(AxisLabels(picture, "crc", "y"));
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.back(), 2000);
+    std::vector<SvgElement> rects = ElementsOf(picture, "crc", "bars", "rect");
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].attributes.at("height"), "0.08");
+    EXPECT_EQ(rects[0].attributes.at("y"), "413.93");
 }
 
 // SOURCE_DATE_EPOCH fixes when the page says it was made, where it is a

@@ -1,184 +1,189 @@
 // kelvorn prints its reports from the rows beside their records, and the
-// parser reads them with the same rows. Each row printed with its own
-// format, with figures that no other row has, must come back under that
-// row's name: a row added, moved or relabelled is read back without a second
-// edit.
+// parser reads them with the same rows. Reports as kelvorn prints them,
+// written out here with figures that no other field has, must come back
+// each under the name the documents give it: a row the parser misses, reads
+// under another name or twice shows.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
-#include "export/model/document.h"
 #include "export_support.h"
 
 namespace {
 
 using nlohmann::json;
 
-const char kIdleShow[] = STATE_SUMMARY_TITLE "\n" STATE_STATUS_LABEL STATE_IDLE "\n\n\n";
+const char kIdleShow[] = "kelvorn: ADSL driver and PHY status\nStatus: Idle\n\n\n";
 
-// The figures of a line detail field: its own numbers, the same wherever
-// the field is printed again.
-int DownFigure(LineFigure figure) { return 1000 + figure; }
-int UpFigure(LineFigure figure) { return 2000 + figure; }
+// A line detail in showtime as kelvorn prints it, written out from the
+// formats and labels of its rows, each field with figures of its own, and
+// the JSON member each comes back under: a field printed again under a
+// later title is the same figures again, and one member.
+struct DetailLine {
+    const char* format;
+    const char* label;
+    const char* member;  // "" for a title
+    double down, up;
+};
 
-// printf of a row's format: the integer formats take ints, the others doubles.
-std::string PrintRow(const char* format, const char* label, int down, int up)
-{
-    if (strchr(format, 'f') != nullptr)
-        return Format(format, label, static_cast<double>(down), static_cast<double>(up));
-    return Format(format, label, down, up);
-}
+const DetailLine kDetailLines[] = {
+    {"%-20s%-20.1f%-20.1f \n", "SNR (dB):", "snr_margin_db", 10.1, 20.1},
+    {"%-20s%-20.1f%-20.1f \n", "Attn(dB):", "attenuation_db", 10.2, 20.2},
+    {"%-20s%-20.1f%-20.1f \n", "Pwr(dBm):", "power_dbm", 10.3, 20.3},
+    {"%-20s%-20d%-20d \n", "Max(Kbps):", "max_rate_kbps", 1004, 2004},
+    {"%-20s%-20d%-20d \n", "Rate (Kbps):", "rate_kbps", 1005, 2005},
+    {"%-20s%-20d%-20d \n", "Intl Depth :", "interleave_depth", 1006, 2006},
+    {"%-30sG.dmt framing\n", "", "", 0, 0},
+    {"%-20s%-20d%-20d \n", "R:", "framing_r", 1007, 2007},
+    {"%-20s%-20.4f%-20.4f \n", "S:", "framing_symbols_per_codeword", 1.0008, 2.0008},
+    {"%-20s%-20d%-20d \n", "D:", "interleave_depth", 1006, 2006},
+    {"%-30sADSL2 framing\n", "", "", 0, 0},
+    {"%-20s%-20d%-20d \n", "MSGc:", "framing_msgc", 1009, 2009},
+    {"%-20s%-20d%-20d \n", "R:", "framing_r", 1007, 2007},
+    {"%-20s%-20.4f%-20.4f \n", "S:", "framing_symbols_per_codeword", 1.0008, 2.0008},
+    {"%-20s%-20d%-20d \n", "D:", "interleave_depth", 1006, 2006},
+    {"%-30sCounters\n", "", "", 0, 0},
+    {"%-20s%-20d%-20d \n", "RS:", "rs_codewords", 1010, 2010},
+    {"%-20s%-20d%-20d \n", "RSCorr:", "rs_corrected_codewords", 1011, 2011},
+    {"%-20s%-20d%-20d \n", "RSUnCorr:", "rs_uncorrectable_codewords", 1012, 2012},
+    {"%-20s%-20d%-20d \n", "HEC:", "hec_errors", 1013, 2013},
+    {"%-20s%-20d%-20d \n", "OCD:", "ocd", 1014, 2014},
+    {"%-20s%-20d%-20d \n", "LCD:", "lcd", 1015, 2015},
+    {"%-20s%-20d%-20d \n", "Total Cells:", "cells", 1016, 2016},
+    {"%-20s%-20d \n", "Drop Cells:", "dropped_cells", 1017, 0},
+    {"%-20s%-20d%-20d \n\n", "Bit Errors:", "bit_errors", 1018, 2018},
+    {"%-20s%-20d%-20d \n", "ES:", "errored_seconds", 1019, 2019},
+    {"%-20s%-20d%-20d \n", "SES:", "severely_errored_seconds", 1020, 2020},
+    {"%-20s%-20d%-20d \n", "UAS:", "unavailable_seconds", 1021, 2021},
+    {"%-20s%-20d%-20d \n", "CRC:", "crc_errors", 1022, 2022},
+    {"%-20s%-20d%-20d \n", "FEC:", "fec_errors", 1023, 2023},
+};
 
-// printf of a format that takes as many of the numbers as it has conversions.
-std::string PrintNumbers(const char* format, int first, int second, int third)
-{
-    return Format(format, first, second, third);
-}
-
-#define PRINT_PAIR(label, format, down, up, type, name) \
-    text += PrintRow(format, label, DownFigure(LINE_FIGURE_##name), UpFigure(LINE_FIGURE_##name));
-#define PRINT_SINGLE(label, format, offset, type, name) \
-    text += Format(format, label, DownFigure(LINE_FIGURE_##name));
-#define PRINT_TITLE(format) text += Format(format, "");
-
-// A line detail in showtime as kelvorn prints it, every row of the table
-// from its own format.
 std::string ShowtimeTable()
 {
-    std::string text = LINE_POWER_STATE_LABEL " L0\n" + Format(LINE_LABEL_FORMAT LINE_NAME_FORMAT, LINE_MODE_LABEL, "ADSL2+") +
-                       Format(LINE_LABEL_FORMAT LINE_NAME_FORMAT, LINE_CHANNEL_LABEL, "Fast") +
-                       Format(LINE_LABEL_FORMAT LINE_TEXT_FORMAT, LINE_STATUS_LABEL, 10, "No Defect") +
-                       Format(LINE_LABEL_FORMAT LINE_NAME_FORMAT, LINE_TRAINING_LABEL, LINE_TRAINING_SHOWTIME) +
-                       Format(LINE_TABLE_HEADER, "", "");
-    LINE_DETAIL_ROWS(PRINT_PAIR, PRINT_SINGLE, PRINT_PAIR, PRINT_TITLE)
+    std::string text = "Link Power State:  L0\n" + Format("%-30s%-15s\n", "Mode:", "ADSL2+") +
+                       Format("%-30s%-15s\n", "Channel:", "Fast") + Format("%-30s%-15s\n", "Line Status:", "No Defect") +
+                       Format("%-30s%-15s\n", "Training Status:", "Showtime") + Format("%-20sDown%-16sUp\n", "", "");
+    for (const DetailLine& line : kDetailLines) {
+        if (strchr(line.format, 'f') != nullptr)
+            text += Format(line.format, line.label, line.down, line.up);
+        else
+            text += Format(line.format, line.label, static_cast<int>(line.down), static_cast<int>(line.up));
+    }
     return text;
 }
 
-TEST(SharedRows, EveryLineDetailRowIsReadUnderItsName)
+TEST(SharedRows, EveryLineDetailFieldIsReadUnderItsName)
 {
     json line = ExportJson(kIdleShow + ShowtimeTable())["line"];
     ASSERT_TRUE(line.is_object());
-    std::set<std::string> names;
-#define CHECK_PAIR(label, format, down, up, type, name)                                                   \
-    names.insert(#name);                                                                                \
-    EXPECT_EQ(line[#name], json({{"down", DownFigure(LINE_FIGURE_##name)}, {"up", UpFigure(LINE_FIGURE_##name)}})) \
-        << label;
-#define CHECK_SINGLE(label, format, offset, type, name) \
-    names.insert(#name);                                \
-    EXPECT_EQ(line[#name], DownFigure(LINE_FIGURE_##name)) << label;
-    LINE_DETAIL_ROWS(CHECK_PAIR, CHECK_SINGLE, NO_LINE_FIGURE_AGAIN, NO_LINE_FIGURE_TITLE)
-    // No two fields share a name, and nothing else is exported from the table.
-    EXPECT_EQ(names.size(), static_cast<size_t>(kLineFigureCount));
+    json expected = json::object();
+    for (const DetailLine& row : kDetailLines) {
+        if (row.member[0] == '\0')
+            continue;
+        if (strcmp(row.member, "dropped_cells") == 0)
+            expected[row.member] = row.down;
+        else
+            expected[row.member] = {{"down", row.down}, {"up", row.up}};
+    }
+    // The figures of the table and nothing else; the names and texts before
+    // it are other tests' business.
+    json figures = json::object();
     for (const auto& member : line.items()) {
         if (member.value().is_object() || member.value().is_number())
-            EXPECT_EQ(names.count(member.key()), 1u) << member.key();
+            figures[member.key()] = member.value();
     }
+    EXPECT_EQ(figures, expected);
 }
 
-// An error history of the day periods and the current 15 minutes, each
-// counter of a block from its own row, with numbers that say which.
+// HistoryReport prints the error history as kelvorn does, numbering the
+// counters 1, 2, 3 ... over the periods: total, current day, previous day,
+// then the 15-minute periods newest first. Each comes back under the name
+// export/README.md gives it.
 TEST(SharedRows, EveryHistoryCounterIsReadUnderItsName)
 {
-    std::string text = kIdleShow + std::string(LINE_POWER_STATE_LABEL " L3\n");
-    int period = 0;
-    int counter = 0;
-#define PRINT_COUNTER(format, offset, type, name)                       \
-    text += PrintNumbers(format, 100 * period + counter, 0, 0); \
-    ++counter;
-#define PRINT_DAY(title, recordBlock, name, hours, minutes, seconds) \
-    text += PrintNumbers(title, 30, 2, 1);                           \
-    counter = 0;                                                     \
-    ERR_COUNTERS(PRINT_COUNTER)                                      \
-    ++period;
-    ERR_DAY_PERIODS(PRINT_DAY)
-    text += PrintNumbers(ERR_LATEST_QUARTER, 2, 1, 0);
-    counter = 0;
-    ERR_COUNTERS(PRINT_COUNTER)
-
-    json history = ExportJson(text)["history"];
+    json history = ExportJson(kIdleShow + std::string("Link Power State:  L3\n") + HistoryReport(30, 2, 1, 2))["history"];
     ASSERT_TRUE(history.is_object());
-    json block;
-    period = 0;
-#define CHECK_COUNTER(format, offset, type, name)                 \
-    EXPECT_EQ(block[#name], 100 * period + counter) << #name; \
-    ++counter;
-#define CHECK_DAY(title, recordBlock, name, hours, minutes, seconds) \
-    block = history[#name];                                          \
-    counter = 0;                                                     \
-    ERR_COUNTERS(CHECK_COUNTER)                                      \
-    ++period;
-    ERR_DAY_PERIODS(CHECK_DAY)
-    ASSERT_EQ(history["intervals"].size(), 1u);
-    block = history["intervals"][0];
-    counter = 0;
-    ERR_COUNTERS(CHECK_COUNTER)
+    const char* const counters[] = {"sf", "crc_errors", "los", "lof", "errored_seconds"};
+    const json blocks[] = {history["total"], history["current_day"], history["previous_day"],
+                           history["intervals"][0], history["intervals"][1], history["intervals"][2]};
+    ASSERT_EQ(history["intervals"].size(), 3u);
+    int count = 0;
+    for (const json& block : blocks) {
+        ASSERT_TRUE(block.is_object());
+        json figures = block;
+        figures.erase("elapsed_seconds");
+        json expected = json::object();
+        for (const char* counter : counters)
+            expected[counter] = ++count;
+        EXPECT_EQ(figures, expected);
+    }
 }
 
-// Each DELT set named alone, as delt --show NAME prints it.
+// Each DELT set named alone, as delt --show NAME prints it, under its
+// member of export/README.md.
 TEST(SharedRows, EveryDeltSetIsReadUnderItsName)
 {
-#define CHECK_SUMMARY(id, name, request, recordSize, format, print, lineEndWhenAlone, exportName, ...)             \
-    {                                                                                            \
-        SCOPED_TRACE(name);                                                                      \
-        std::string text = PrintNumbers(format, -41, 12, 0);                                     \
-        if (lineEndWhenAlone)                                                                    \
-            text += "\n";                                                                        \
-        json figure = ExportJson(text).value("delt", json())[exportName];                        \
-        if (figure.is_object())                                                                  \
-            EXPECT_EQ(figure, json({{"down", -41}, {"up", 12}}));                                \
-        else                                                                                     \
-            EXPECT_EQ(figure, -41);                                                              \
+    const struct {
+        const char* line;
+        const char* member;
+        json value;
+    } cases[] = {
+        {"ACTPSDds=-41,ACTPSDus=12,\n", "actpsd_dbm_per_hz", {{"down", -41}, {"up", 12}}},
+        {"ACTATPds=-41,ACTATPus=12,\n", "actatp_dbm", {{"down", -41}, {"up", 12}}},
+        {"HLINSCds=-41\n", "hlin_scale", -41},
+        {"HLINpsds=3,0,12,7\n", "hlin", {{3, 0}, {12, 7}}},
+        {"QLNpsds=3,0,12,7\n", "qln_dbm_per_hz", {3, 0, 12, 7}},
+        {"SNRpsds=3,0,12,7\n", "snr_db", {3, 0, 12, 7}},
+        {"BITSpsds=3,0,12,7\n", "bits", {3, 0, 12, 7}},
+        {"GAINSpsds=3,0,12,7\n", "gains", {3, 0, 12, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ExportJson(c.line).value("delt", json())[c.member], c.value);
     }
-#define CHECK_TONES(id, name, request, recordSize, label, print, exportName, valuesPerTone, ...)                   \
-    {                                                                                                               \
-        SCOPED_TRACE(name);                                                                                         \
-        json values = ExportJson(label + std::string("3,0,12,7\n")).value("delt", json())[exportName];     \
-        if (valuesPerTone == 2)                                                                                     \
-            EXPECT_EQ(values, json({{3, 0}, {12, 7}}));                                                             \
-        else                                                                                                        \
-            EXPECT_EQ(values, json({3, 0, 12, 7}));                                                                 \
-    }
-    DELT_DATA_SETS(CHECK_SUMMARY, CHECK_TONES)
 }
 
-// The fields of the line detail and the history that count events, cells or
-// seconds are counters; rates, depths, framing and dB figures are not.
-TEST(SharedRows, CountersAreTypedAsCounters)
+// The fields of the line detail that count events, cells or seconds are
+// counters ending in _total; rates, depths, framing and dB figures are
+// gauges. The 32-bit counters printed negative are the counts the driver
+// meant, in JSON and in the metrics alike.
+TEST(SharedRows, CountersAreWrittenAsCounters)
 {
     const std::set<std::string> counters = {
         "rs_codewords", "rs_corrected_codewords", "rs_uncorrectable_codewords", "hec_errors", "ocd", "lcd",
         "cells", "dropped_cells", "bit_errors", "errored_seconds", "severely_errored_seconds",
         "unavailable_seconds", "crc_errors", "fec_errors"};
-    // The document is only asked for the kinds of its members.
-    static const ExportDocument doc = {};
-    bool inLine = false;
-    int seen = 0;
-    for (int i = 0; i < kExportFieldCount; ++i) {
-        const ExportField& field = kExportFields[i];
-        if (field.value(doc).kind == KIND_REPORT) {
-            inLine = strcmp(field.name, "line") == 0;
+    std::string text = kIdleShow + ShowtimeTable();
+    Exported metrics = Export(text, FORMAT_PROMETHEUS);
+    ASSERT_EQ(metrics.status, EXPORT_OK) << metrics.message;
+    json line = ExportJson(text)["line"];
+    for (const DetailLine& row : kDetailLines) {
+        if (row.member[0] == '\0' || !line[row.member].is_number_integer() && !line[row.member].is_object())
             continue;
-        }
-        if (!inLine || field.type == VALUE_NONE)
-            continue;
-        SCOPED_TRACE(field.name);
-        ++seen;
-        bool counter = counters.count(field.name) == 1;
-        EXPECT_EQ(field.type == VALUE_U16_COUNTER || field.type == VALUE_U32_COUNTER, counter);
-        EXPECT_EQ(field.metric == METRIC_COUNTER, counter);
+        SCOPED_TRACE(row.member);
+        bool counter = counters.count(row.member) == 1;
+        std::string family = std::string("kelvorn_line_") + row.member;
+        if (strstr(row.member, "rate_kbps") != nullptr)
+            family = family.substr(0, family.size() - 5) + "_bytes_per_second";
+        std::string type = counter ? "# TYPE " + family + "_total counter\n" : "# TYPE " + family + " gauge\n";
+        EXPECT_NE(metrics.out.find(type), std::string::npos) << type;
     }
-    EXPECT_EQ(seen, kLineFigureCount);
-    // RSCorr and RSUnCorr are 16-bit fields, the other counters 32-bit.
-    for (int i = 0; i < kExportFieldCount; ++i) {
-        const ExportField& field = kExportFields[i];
-        if (strcmp(field.name, "rs_corrected_codewords") == 0 || strcmp(field.name, "rs_uncorrectable_codewords") == 0)
-            EXPECT_EQ(field.type, VALUE_U16_COUNTER) << field.name;
-        else if (strcmp(field.name, "fec_errors") == 0 || strcmp(field.name, "dropped_cells") == 0)
-            EXPECT_EQ(field.type, VALUE_U32_COUNTER) << field.name;
+    // FEC's up count and the dropped cells, 32-bit fields, printed as -1.
+    std::string negative = kIdleShow + ShowtimeTable();
+    for (const char* printed : {"2023", "1017"}) {
+        size_t at = negative.find(printed);
+        ASSERT_NE(at, std::string::npos);
+        negative.replace(at, 4, "-1  ");
     }
-    for (int i = 1; i <= kErrorCounters; ++i)
-        EXPECT_EQ(kBlockFigures[i].type, VALUE_U32_COUNTER) << kBlockFigures[i].name;
+    json wrapped = ExportJson(negative)["line"];
+    EXPECT_EQ(wrapped["fec_errors"]["up"], 4294967295LL);
+    EXPECT_EQ(wrapped["dropped_cells"], 4294967295LL);
+    Exported wrappedMetrics = Export(negative, FORMAT_PROMETHEUS);
+    EXPECT_NE(wrappedMetrics.out.find("kelvorn_line_fec_errors_total{direction=\"up\"} 4294967295\n"), std::string::npos);
+    EXPECT_NE(wrappedMetrics.out.find("kelvorn_line_dropped_cells_total 4294967295\n"), std::string::npos);
 }
 
 }  // namespace

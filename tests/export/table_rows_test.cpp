@@ -1,6 +1,6 @@
-// What the columns of the export's rows make of a figure: the unit factor of
-// each metric, the colours and the drawing of each panel, and the JSON
-// layout byte for byte as export/README.md shows it.
+// What the columns of the export's rows make of a figure, seen in what the
+// program writes: the unit of each metric, the colours and the drawing of
+// each panel, and the JSON layout byte for byte as export/README.md shows it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,37 +15,40 @@
 namespace {
 
 // The rates kelvorn prints in kbit/s; the metrics give them in bytes per
-// second, 125 to each kbit/s. Every other figure keeps its unit.
+// second, 125 to each kbit/s. Every other figure keeps its unit: each
+// sample of the line detail and the state summary is the JSON document's
+// figure, times 125 for a rate alone.
 const std::set<std::string> kRatesInKbps = {"state/rate_kbps", "line/max_rate_kbps", "line/rate_kbps"};
 
-TEST(TableRows, EachMetricRowsUnitGivesTheDocumentedFactor)
+TEST(TableRows, EachMetricInTheDocumentedUnit)
 {
-    EXPECT_EQ(8192LL * kUnits[UNIT_KBPS].factor, 1024000LL);
-    const char* report = "";
+    std::string text = ShowtimeSummary(1024, 8192) + ShowtimeDetail("ADSL2+");
+    nlohmann::json document = ExportJson(text);
+    Exported metrics = Export(text, FORMAT_PROMETHEUS);
+    ASSERT_EQ(metrics.status, EXPORT_OK) << metrics.message;
+    const std::regex sample("kelvorn_(state|line)_([a-z_]+)\\{direction=\"(down|up)\"\\} (-?[0-9.]+)");
+    const std::string bytes = "_bytes_per_second";
     std::set<std::string> rates;
-    for (int i = 0; i < kExportFieldCount; ++i) {
-        const ExportField& field = kExportFields[i];
-        if (field.metric >= REPORT_EACH) {
-            report = field.name;
-            continue;
+    int samples = 0;
+    for (auto it = std::sregex_iterator(metrics.out.begin(), metrics.out.end(), sample); it != std::sregex_iterator();
+         ++it) {
+        std::string report = (*it)[1], name = (*it)[2], direction = (*it)[3];
+        double value = std::stod((*it)[4]);
+        SCOPED_TRACE(report + " " + name + " " + direction);
+        double factor = 1;
+        if (name.size() > bytes.size() && name.compare(name.size() - bytes.size(), bytes.size(), bytes) == 0) {
+            name = name.substr(0, name.size() - bytes.size()) + "_kbps";
+            factor = 125;
+            rates.insert(report + "/" + name);
+        } else if (name.size() > 6 && name.compare(name.size() - 6, 6, "_total") == 0) {
+            name = name.substr(0, name.size() - 6);
         }
-        if (field.metric == METRIC_NONE)
-            continue;
-        std::string name = std::string(report) + "/" + field.name;
-        SCOPED_TRACE(name);
-        EXPECT_NE(field.help, nullptr);
-        EXPECT_GT(strlen(field.help), 0u);
-        if (kRatesInKbps.count(name) == 1) {
-            rates.insert(name);
-            EXPECT_EQ(field.unit, UNIT_KBPS);
-            EXPECT_EQ(kUnits[field.unit].factor, 125);
-        } else {
-            EXPECT_EQ(kUnits[field.unit].factor, 1);
-        }
+        ASSERT_TRUE(document[report][name].is_object()) << "no such pair in the JSON document";
+        EXPECT_DOUBLE_EQ(value, document[report][name][direction].get<double>() * factor);
+        ++samples;
     }
+    EXPECT_GT(samples, 0);
     EXPECT_EQ(rates, kRatesInKbps);
-    for (const BlockFigure& figure : kBlockFigures)
-        EXPECT_EQ(kUnits[figure.unit].factor, 1) << figure.name;
 }
 
 // The same through the writer: 8192 kbit/s down and 1024 up in the summary.
@@ -81,8 +84,17 @@ TEST(TableRows, EachPanelDrawsInAColourOfItsOwn)
     std::vector<SvgElement> picture = ReadSvg(exported.out);
     const std::regex colour("#[0-9a-f]{6}");
     std::set<std::string> colours;
-    int panels = 0;
-    for (const char* panel : {"hlog", "qln", "snr", "bits", "gains"}) {
+    // The panels export/README.md lists, and no other group of the picture
+    // beside the summary figures and the findings.
+    const std::set<std::string> panels = {"hlog", "qln", "snr", "bits", "gains"};
+    const std::set<std::string> others = {"summary", "findings"};
+    for (const SvgElement& element : picture) {
+        if (element.name != "g" || element.attributes.count("id") == 0)
+            continue;
+        const std::string& id = element.attributes.at("id");
+        EXPECT_EQ(panels.count(id) + others.count(id), 1u) << id;
+    }
+    for (const std::string& panel : panels) {
         SCOPED_TRACE(panel);
         std::string stroke;
         for (const SvgElement& path : ElementsOf(picture, panel, "", "path")) {
@@ -92,10 +104,8 @@ TEST(TableRows, EachPanelDrawsInAColourOfItsOwn)
         }
         EXPECT_TRUE(std::regex_match(stroke, colour)) << stroke;
         colours.insert(stroke);
-        ++panels;
     }
-    EXPECT_EQ(panels, kToneSetCount);
-    EXPECT_EQ(colours.size(), static_cast<size_t>(kToneSetCount));
+    EXPECT_EQ(colours.size(), panels.size());
 }
 
 // 512 tones whose last one has a value alone, after a tone without one: it
