@@ -106,6 +106,8 @@ TEST(LineTest, CompletesAfterTheStatusRequests)
     } cases[] = {{0, "0"}, {2, "0"}, {2, TickBeforeTheWrap()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.runningReads) + " from tick " + c.clock);
+        if (c.clock != "0" && !ClockIsSimulated())
+            continue;
         ToolRun run = RunExportOfKelvorn(LineTestScenario(c.runningReads), {"--line-test", "--wait", "30"},
                                          OnTheClock(c.clock));
         ASSERT_EQ(run.status, 0) << run.err;
@@ -155,7 +157,7 @@ TEST(LineTest, FailuresWriteNothing)
         std::vector<std::string> failingStep;
         std::string err;
         int statusReads;
-        // Too long a wait for real seconds.
+        // Too long a wait for real seconds, or a clock the test sets.
         bool onlyOnTheSimulatedClock;
         // Where the simulated clock starts.
         std::string clock = "0";
@@ -175,7 +177,7 @@ TEST(LineTest, FailuresWriteNothing)
         {"not completed in time", slow, {"--wait", "1"}, {},
          "kelvorn-export: the line test did not complete within 1 s; nothing written\n", 2, false},
         {"not completed in time, the clock's count wrapping", slow, {"--wait", "1"}, {},
-         "kelvorn-export: the line test did not complete within 1 s; nothing written\n", 2, false,
+         "kelvorn-export: the line test did not complete within 1 s; nothing written\n", 2, true,
          TickBeforeTheWrap()},
         {"no wait", slow, {"--wait=0"}, {},
          "kelvorn-export: the line test did not complete within 0 s; nothing written\n", 1, false},
