@@ -53,6 +53,17 @@ struct Clock {
 
 Clock g_clock;
 
+// A program under an emulator that starts host programs (the tests' stand-in
+// for an installed kelvorn is a host script) must not hand them a preload
+// of the guest's: with KELVORN_SIM_UNSET_PRELOAD set the simulator takes
+// LD_PRELOAD out of its program's environment once it is loaded.
+__attribute__((constructor)) void UnsetPreload()
+{
+    const char* unset = getenv("KELVORN_SIM_UNSET_PRELOAD");
+    if (unset != nullptr && *unset != '\0')
+        unsetenv("LD_PRELOAD");
+}
+
 template <typename Function>
 Function RealFunction(const char* name)
 {

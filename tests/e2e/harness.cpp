@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -120,8 +121,6 @@ void BuildCommand(const std::vector<std::string>& args, const std::string& scena
     std::vector<std::string> simEnv = {"LD_PRELOAD=" + Env("KELVORN_SIM"), "KELVORN_SIM_LOG=" + logPath};
     if (options.withScenario)
         simEnv.push_back("KELVORN_SIM_SCENARIO=" + scenarioPath);
-    if (!options.clockTicks.empty() && ClockIsSimulated())
-        simEnv.push_back("KELVORN_SIM_CLOCK=" + options.clockTicks);
     // kelvorn-export talks to no device; the kelvorn it runs does.
     if (options.exportTool && !options.exportRunsKelvorn)
         simEnv.clear();
@@ -145,9 +144,17 @@ void BuildCommand(const std::vector<std::string>& args, const std::string& scena
         // The guest's environment reaches the kelvorn of PlaceKelvorn, which
         // preloads the simulator into the guest it starts; in the host
         // script's own environment LD_PRELOAD would name a guest library.
+        std::string preload = simEnv.front();
         simEnv.erase(simEnv.begin());
         envp->insert(envp->end(), simEnv.begin(), simEnv.end());
         simEnv.clear();
+        // A clock for kelvorn-export's waits: the simulator preloaded into
+        // the guest kelvorn-export too, which takes itself out of the
+        // environment that the host script inherits.
+        if (!options.clockTicks.empty())
+            simEnv = {preload, "KELVORN_SIM_CLOCK=" + options.clockTicks, "KELVORN_SIM_UNSET_PRELOAD=1"};
+    } else if (!options.clockTicks.empty()) {
+        simEnv.push_back("KELVORN_SIM_CLOCK=" + options.clockTicks);
     }
     if (emulator.empty()) {
         // A wrapper such as valgrind runs the tool natively and passes the
@@ -326,7 +333,14 @@ std::string Describe(const std::vector<std::string>& args)
 
 bool TargetIsBigEndian() { return Env("KELVORN_BYTE_ORDER") == "big"; }
 bool TargetIsEmulated() { return !Env("KELVORN_EMULATOR").empty(); }
-bool ClockIsSimulated() { return !TargetIsEmulated(); }
+
+// A count of clock ticks is a long: 32 bits on the emulated MIPS targets,
+// 64 on the host.
+std::string TickBeforeTheWrap()
+{
+    long long last = TargetIsEmulated() ? std::numeric_limits<int32_t>::max() : std::numeric_limits<long>::max();
+    return std::to_string(last);
+}
 
 bool TargetUsesUclibc() { return Env("KELVORN_LIBC") == "uclibc"; }
 

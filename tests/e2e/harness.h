@@ -44,8 +44,7 @@ struct RunOptions {
     std::string signalAtRequest;
     // The clock of kelvorn-export's waits, as a count of clock ticks to start
     // from (KELVORN_SIM_CLOCK): its sleeps then take no time. Empty for the
-    // real clock. Kept where the simulator is preloaded into kelvorn-export,
-    // that is natively; under an emulator the waits are real.
+    // real clock.
     std::string clockTicks;
     // Starts the tool with no standard input, so that the next descriptor it
     // opens is 0; otherwise it reads /dev/null.
@@ -108,8 +107,8 @@ std::string Describe(const std::vector<std::string>& args);
 bool TargetIsBigEndian();
 // Whether the tool runs under an emulator (qemu) rather than natively.
 bool TargetIsEmulated();
-// Whether a run's `clockTicks` reach kelvorn-export's waits.
-bool ClockIsSimulated();
+// The last count of clock ticks before the target's count turns negative.
+std::string TickBeforeTheWrap();
 // Whether the target's programs run on uClibc-ng (KELVORN_LIBC=uclibc)
 // rather than glibc. Some texts come from the C library itself (printf's
 // rounding of an exact tie, strerror's messages): LibcText gives the one

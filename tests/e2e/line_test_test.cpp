@@ -3,8 +3,7 @@
 // document; a test that does not complete, a kelvorn that fails at any step
 // and a signal all write nothing. The simulator's line test completes after
 // the number of status requests its scenario names, and the simulator keeps
-// kelvorn-export's clock, so that the waits take no time (natively; under
-// an emulator they are real seconds).
+// kelvorn-export's clock, so that the waits take no time.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -46,13 +44,6 @@ RunOptions OnTheClock(const std::string& ticks = "0")
     RunOptions options;
     options.clockTicks = ticks;
     return options;
-}
-
-// The last count of clock ticks before the system's count turns negative
-// (a router's 32-bit count does so after 248 days at 100 ticks a second).
-std::string TickBeforeTheWrap()
-{
-    return std::to_string(std::numeric_limits<long>::max());
 }
 
 // The requests of a whole test whose state was asked `statusReads` times.
@@ -106,8 +97,6 @@ TEST(LineTest, CompletesAfterTheStatusRequests)
     } cases[] = {{0, "0"}, {2, "0"}, {2, TickBeforeTheWrap()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.runningReads) + " from tick " + c.clock);
-        if (c.clock != "0" && !ClockIsSimulated())
-            continue;
         ToolRun run = RunExportOfKelvorn(LineTestScenario(c.runningReads), {"--line-test", "--wait", "30"},
                                          OnTheClock(c.clock));
         ASSERT_EQ(run.status, 0) << run.err;
@@ -157,8 +146,8 @@ TEST(LineTest, FailuresWriteNothing)
         std::vector<std::string> failingStep;
         std::string err;
         int statusReads;
-        // Too long a wait for real seconds, or a clock the test sets.
-        bool onlyOnTheSimulatedClock;
+        // Too many runs of kelvorn for an emulator.
+        bool onlyNatively;
         // Where the simulated clock starts.
         std::string clock = "0";
     } cases[] = {
@@ -177,7 +166,7 @@ TEST(LineTest, FailuresWriteNothing)
         {"not completed in time", slow, {"--wait", "1"}, {},
          "kelvorn-export: the line test did not complete within 1 s; nothing written\n", 2, false},
         {"not completed in time, the clock's count wrapping", slow, {"--wait", "1"}, {},
-         "kelvorn-export: the line test did not complete within 1 s; nothing written\n", 2, true,
+         "kelvorn-export: the line test did not complete within 1 s; nothing written\n", 2, false,
          TickBeforeTheWrap()},
         {"no wait", slow, {"--wait=0"}, {},
          "kelvorn-export: the line test did not complete within 0 s; nothing written\n", 1, false},
@@ -186,7 +175,7 @@ TEST(LineTest, FailuresWriteNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.onlyOnTheSimulatedClock && !ClockIsSimulated())
+        if (c.onlyNatively && TargetIsEmulated())
             continue;
         std::string err = c.err;
         if (!c.failingStep.empty()) {
@@ -260,16 +249,8 @@ TEST(LineTest, ProgressOnATerminalOnly)
     }
     EXPECT_EQ(states, (std::vector<std::string>{"running", "running", "completed"}));
     ASSERT_EQ(seconds.size(), 3u);
-    // A state asked after each second slept; real seconds also hold the
-    // time kelvorn took.
-    if (ClockIsSimulated()) {
-        EXPECT_EQ(seconds, (std::vector<long>{0, 1, 2}));
-    } else {
-        EXPECT_EQ(seconds[0], 0);
-        EXPECT_GE(seconds[1], 1);
-        EXPECT_GE(seconds[2], 2);
-        EXPECT_TRUE(std::is_sorted(seconds.begin(), seconds.end()));
-    }
+    // A state asked after each second slept.
+    EXPECT_EQ(seconds, (std::vector<long>{0, 1, 2}));
 }
 
 // --line-test runs kelvorn itself, so it takes no kelvorn words; --wait
