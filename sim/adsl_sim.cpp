@@ -2,10 +2,12 @@
 // It answers opens of /dev/adsl0, ioctls on the streams it handed out and
 // sysinfo from a scenario file, and logs every request it receives. Every
 // other call goes through to the C library. What the scenario holds comes
-// from the scenario reader; this file is the calls and the log. See
+// from the scenario reader; this file is the calls and the log. For a
+// program that waits on the line test it can also keep the clock. See
 // sim/README.md.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/times.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +40,29 @@ struct Simulator {
 };
 
 Simulator g_sim;
+
+// The clock of a program that waits: with KELVORN_SIM_CLOCK set to a count
+// of clock ticks, `times` reads that count plus the ticks of every second
+// slept since, and `sleep` moves the count on and returns at once, so that
+// a wait of a minute takes no time. The count wraps as the kernel's does.
+struct Clock {
+    bool read;
+    bool simulated;
+    unsigned long ticks;
+};
+
+Clock g_clock;
+
+// A program under an emulator that starts host programs (the tests' stand-in
+// for an installed kelvorn is a host script) must not hand them a preload
+// of the guest's: with KELVORN_SIM_UNSET_PRELOAD set the simulator takes
+// LD_PRELOAD out of its program's environment once it is loaded.
+__attribute__((constructor)) void UnsetPreload()
+{
+    const char* unset = getenv("KELVORN_SIM_UNSET_PRELOAD");
+    if (unset != nullptr && *unset != '\0')
+        unsetenv("LD_PRELOAD");
+}
 
 template <typename Function>
 Function RealFunction(const char* name)
@@ -105,6 +130,27 @@ void LoadScenario()
     g_sim.openErrno = g_sim.scenario.openErrno;
     // xorshift32 never leaves a state of zero.
     g_sim.garbageState = g_sim.scenario.garbageSeed | 1u;
+}
+
+// Reads KELVORN_SIM_CLOCK once; a value that is not a number is a mistake
+// of the test that set it.
+Clock* TheClock()
+{
+    if (g_clock.read)
+        return &g_clock;
+    g_clock.read = true;
+    const char* start = getenv("KELVORN_SIM_CLOCK");
+    if (start == nullptr || *start == '\0')
+        return &g_clock;
+    char* end = nullptr;
+    errno = 0;
+    g_clock.ticks = strtoul(start, &end, 10);
+    if (*end != '\0' || errno != 0 || *start == '-') {
+        dprintf(2, "kelvorn-sim: KELVORN_SIM_CLOCK=%s: not a count of clock ticks\n", start);
+        _exit(98);
+    }
+    g_clock.simulated = true;
+    return &g_clock;
 }
 
 bool IsDevice(int fd)
@@ -339,6 +385,25 @@ int sysinfo(struct sysinfo* info) noexcept
     if (g_sim.active && g_sim.scenario.garbage && info != nullptr)
         info->uptime = static_cast<int32_t>(Random());
     return result;
+}
+
+clock_t times(struct tms* buffer) noexcept
+{
+    auto realTimes = RealFunction<clock_t (*)(struct tms*)>("times");
+    clock_t real = realTimes(buffer);
+    Clock* clock = TheClock();
+    if (!clock->simulated)
+        return real;
+    return static_cast<clock_t>(clock->ticks);
+}
+
+unsigned int sleep(unsigned int seconds)
+{
+    Clock* clock = TheClock();
+    if (!clock->simulated)
+        return RealFunction<unsigned int (*)(unsigned int)>("sleep")(seconds);
+    clock->ticks += static_cast<unsigned long>(seconds) * static_cast<unsigned long>(sysconf(_SC_CLK_TCK));
+    return 0;
 }
 
 }  // extern "C"

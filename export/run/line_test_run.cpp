@@ -59,6 +59,15 @@ long SecondsSince(clock_t start)
     return static_cast<long>(ticks / static_cast<unsigned long>(sysconf(_SC_CLK_TCK)));
 }
 
+// A step is a command of kelvorn and its option, each a word of at most
+// this size with its end; a longer one in the steps below does not compile.
+const size_t kWordSize = 16;
+// The most a step's name takes at the head of a message about it: "kelvorn",
+// its two words, the blanks between them and ": ".
+const size_t kStepNameSize = sizeof "kelvorn" + 2 * kWordSize + sizeof ": ";
+
+typedef char StepWords[2][kWordSize];
+
 // What the steps of the test printed so far.
 struct Output {
     char* at;
@@ -67,25 +76,26 @@ struct Output {
 };
 
 // One step of the test: kelvorn run with a command and its option, what it
-// printed put into `buffer`. A failure names the step.
-int RunStep(const char* const (&words)[2], char* buffer, size_t capacity, size_t* size, ExportError* error)
+// printed put into `buffer`. A failure names the step, then says why in the
+// room the name leaves.
+int RunStep(const StepWords& words, char* buffer, size_t capacity, size_t* size, ExportError* error)
 {
     // kelvorn's argument vector: its path goes into the first slot.
-    char copies[2][16] = {};
+    StepWords copies = {};
     char* argv[] = {nullptr, copies[0], copies[1], nullptr};
-    for (int i = 0; i < 2; ++i)
-        snprintf(copies[i], sizeof copies[i], "%s", words[i]);
+    memcpy(copies, words, sizeof copies);
     int status = RunKelvorn(argv, buffer, capacity, size, error);
     if (status == EXPORT_OK || g_stopSignal != 0)
         return status;
     char why[sizeof error->message];
     snprintf(why, sizeof why, "%s", error->message);
-    snprintf(error->message, sizeof error->message, "kelvorn %s %s: %.160s", words[0], words[1], why);
+    const int whyRoom = static_cast<int>(sizeof error->message - kStepNameSize);
+    snprintf(error->message, sizeof error->message, "kelvorn %s %s: %.*s", words[0], words[1], whyRoom, why);
     return status;
 }
 
 // A step whose output goes after what the earlier ones printed.
-int AppendStep(const char* const (&words)[2], Output* output, ExportError* error)
+int AppendStep(const StepWords& words, Output* output, ExportError* error)
 {
     size_t got = 0;
     int status = RunStep(words, output->at + output->size, output->capacity - output->size, &got, error);
@@ -130,7 +140,7 @@ void ShowProgress(long elapsed, const TestState& state)
 // answer stays in `output`, so that the document says the test completed.
 int AwaitCompletion(int waitSeconds, Output* output, ExportError* error)
 {
-    static const char* const kStatus[] = {"delt", "--status"};
+    static const StepWords kStatus = {"delt", "--status"};
     clock_t start = Ticks();
     bool shown = isatty(STDERR_FILENO);
     int status = EXPORT_OK;
@@ -173,9 +183,9 @@ int AwaitCompletion(int waitSeconds, Output* output, ExportError* error)
 
 int RunLineTest(int waitSeconds, char* buffer, size_t capacity, size_t* size, ExportError* error)
 {
-    static const char* const kStats[] = {"info", "--stats"};
-    static const char* const kStart[] = {"delt", "--start"};
-    static const char* const kShow[] = {"delt", "--show"};
+    static const StepWords kStats = {"info", "--stats"};
+    static const StepWords kStart = {"delt", "--start"};
+    static const StepWords kShow = {"delt", "--show"};
     CatchStopSignals();
     Output output = {buffer, capacity, 0};
     int status = AppendStep(kStats, &output, error);

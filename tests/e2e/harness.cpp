@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -143,9 +144,17 @@ void BuildCommand(const std::vector<std::string>& args, const std::string& scena
         // The guest's environment reaches the kelvorn of PlaceKelvorn, which
         // preloads the simulator into the guest it starts; in the host
         // script's own environment LD_PRELOAD would name a guest library.
+        std::string preload = simEnv.front();
         simEnv.erase(simEnv.begin());
         envp->insert(envp->end(), simEnv.begin(), simEnv.end());
         simEnv.clear();
+        // A clock for kelvorn-export's waits: the simulator preloaded into
+        // the guest kelvorn-export too, which takes itself out of the
+        // environment that the host script inherits.
+        if (!options.clockTicks.empty())
+            simEnv = {preload, "KELVORN_SIM_CLOCK=" + options.clockTicks, "KELVORN_SIM_UNSET_PRELOAD=1"};
+    } else if (!options.clockTicks.empty()) {
+        simEnv.push_back("KELVORN_SIM_CLOCK=" + options.clockTicks);
     }
     if (emulator.empty()) {
         // A wrapper such as valgrind runs the tool natively and passes the
@@ -180,13 +189,24 @@ double Now()
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
+// Whether the request log at `logPath` holds `request` as a line.
+bool Logged(const std::string& logPath, const std::string& request)
+{
+    std::string log = "\n" + ReadFile(logPath);
+    return log.find("\n" + request + "\n") != std::string::npos;
+}
+
+// How often the request log is looked at while a signal waits for a request.
+const int kLogPollMilliseconds = 5;
+
 // Reads both pipes until they close, so that neither child stream blocks;
-// sends the run's signal when its time has come.
-void Drain(int outFd, int errFd, pid_t pid, ToolRun* run, const RunOptions& options)
+// sends the run's signal when its time or its request has come.
+void Drain(int outFd, int errFd, pid_t pid, const std::string& logPath, ToolRun* run, const RunOptions& options)
 {
     double start = Now();
     double deadline = start + options.timeoutSeconds;
     bool signalled = options.signalToSend == 0;
+    bool byRequest = !options.signalAtRequest.empty();
     struct pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {&run->out, &run->err};
     int open = (outFd >= 0) + (errFd >= 0);
@@ -197,7 +217,14 @@ void Drain(int outFd, int errFd, pid_t pid, ToolRun* run, const RunOptions& opti
             kill(pid, SIGKILL);
             break;
         }
-        if (!signalled) {
+        if (!signalled && byRequest) {
+            if (Logged(logPath, options.signalAtRequest)) {
+                kill(pid, options.signalToSend);
+                signalled = true;
+            } else {
+                left = std::min(left, kLogPollMilliseconds);
+            }
+        } else if (!signalled) {
             int untilSignal = static_cast<int>((start + options.signalAfterSeconds - Now()) * 1000);
             if (untilSignal <= 0) {
                 kill(pid, options.signalToSend);
@@ -306,6 +333,14 @@ std::string Describe(const std::vector<std::string>& args)
 
 bool TargetIsBigEndian() { return Env("KELVORN_BYTE_ORDER") == "big"; }
 bool TargetIsEmulated() { return !Env("KELVORN_EMULATOR").empty(); }
+
+// A count of clock ticks is a long: 32 bits on the emulated MIPS targets,
+// 64 on the host.
+std::string TickBeforeTheWrap()
+{
+    long long last = TargetIsEmulated() ? std::numeric_limits<int32_t>::max() : std::numeric_limits<long>::max();
+    return std::to_string(last);
+}
 
 bool TargetUsesUclibc() { return Env("KELVORN_LIBC") == "uclibc"; }
 
@@ -436,7 +471,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options)
         throw std::runtime_error(std::string("cannot start ") + argvC[0] + ": " + strerror(spawned));
 
     ToolRun run;
-    Drain(outPipe[0], errPipe[0], pid, &run, options);
+    Drain(outPipe[0], errPipe[0], pid, logPath, &run, options);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) {

@@ -39,6 +39,13 @@ struct RunOptions {
     // Sends `signalToSend` to the program after this many seconds; 0 for none.
     double signalAfterSeconds = 0;
     int signalToSend = 0;
+    // Or sends it as soon as the driver has seen this request (a line of the
+    // request log), whatever time that takes on the target.
+    std::string signalAtRequest;
+    // The clock of kelvorn-export's waits, as a count of clock ticks to start
+    // from (KELVORN_SIM_CLOCK): its sleeps then take no time. Empty for the
+    // real clock.
+    std::string clockTicks;
     // Starts the tool with no standard input, so that the next descriptor it
     // opens is 0; otherwise it reads /dev/null.
     bool closeStdin = false;
@@ -100,6 +107,8 @@ std::string Describe(const std::vector<std::string>& args);
 bool TargetIsBigEndian();
 // Whether the tool runs under an emulator (qemu) rather than natively.
 bool TargetIsEmulated();
+// The last count of clock ticks before the target's count turns negative.
+std::string TickBeforeTheWrap();
 // Whether the target's programs run on uClibc-ng (KELVORN_LIBC=uclibc)
 // rather than glibc. Some texts come from the C library itself (printf's
 // rounding of an exact tie, strerror's messages): LibcText gives the one

@@ -2,7 +2,8 @@
 // its state once a second until it completes and its data sets, read as one
 // document; a test that does not complete, a kelvorn that fails at any step
 // and a signal all write nothing. The simulator's line test completes after
-// the number of status requests its scenario names.
+// the number of status requests its scenario names, and the simulator keeps
+// kelvorn-export's clock, so that the waits take no time.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,14 @@ void WriteFile(const std::string& path, const std::string& text)
 long CountOf(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::count(lines.begin(), lines.end(), line);
+}
+
+// A run of the whole test on the simulated clock, started at `ticks`.
+RunOptions OnTheClock(const std::string& ticks = "0")
+{
+    RunOptions options;
+    options.clockTicks = ticks;
+    return options;
 }
 
 // The requests of a whole test whose state was asked `statusReads` times.
@@ -113,15 +122,21 @@ void ExpectOneLine(const nlohmann::json& doc)
 
 // The whole test against the simulator: one document of the figures
 // before the test, its completed state and its data sets, and the state
-// asked once more than the test read running.
+// asked once more than the test read running; also when the clock's count
+// wraps during the wait.
 TEST(LineTest, CompletesAfterTheStatusRequests)
 {
-    for (int runningReads : {0, 2}) {
-        SCOPED_TRACE(runningReads);
-        ToolRun run = RunExportOfKelvorn(LineTestScenario(runningReads), {"--line-test", "--wait", "30"});
+    const struct {
+        int runningReads;
+        std::string clock;
+    } cases[] = {{0, "0"}, {2, "0"}, {2, TickBeforeTheWrap()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.runningReads) + " from tick " + c.clock);
+        ToolRun run = RunExportOfKelvorn(LineTestScenario(c.runningReads), {"--line-test", "--wait", "30"},
+                                         OnTheClock(c.clock));
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "") << "no progress where standard error is no terminal";
-        EXPECT_EQ(run.requests, LineTestRequests(runningReads + 1));
+        EXPECT_EQ(run.requests, LineTestRequests(c.runningReads + 1));
         nlohmann::json doc = nlohmann::json::parse(run.out, nullptr, false);
         ASSERT_TRUE(doc.is_object()) << run.out;
         EXPECT_EQ(doc["state"]["status"], "showtime");
@@ -138,7 +153,7 @@ TEST(LineTest, WritesTheChosenFormatToTheOutput)
 {
     std::string folder = NewTempFolder("line-test-output");
     std::string path = folder + "/report.html";
-    RunOptions options;
+    RunOptions options = OnTheClock();
     options.environment = {"SOURCE_DATE_EPOCH=1766300000"};
     ToolRun run = RunExportOfKelvorn(LineTestScenario(1), {"--format", "html", "--output", path, "--line-test"},
                                      options);
@@ -152,7 +167,8 @@ TEST(LineTest, WritesTheChosenFormatToTheOutput)
 
 // What makes the test fail writes nothing, says why and ends with status 4:
 // a kelvorn that fails at any step (what it printed goes to standard error
-// first), a test that does not start, one that does not complete in time.
+// first), a test that does not start, one that does not complete in time
+// (asked at once and after each second of the wait, 120 s without --wait).
 TEST(LineTest, FailuresWriteNothing)
 {
     const std::string slow = LineTestScenario(1000);
@@ -165,26 +181,37 @@ TEST(LineTest, FailuresWriteNothing)
         std::vector<std::string> failingStep;
         std::string err;
         int statusReads;
+        // Too many runs of kelvorn for an emulator.
+        bool onlyNatively;
+        // Where the simulated clock starts.
+        std::string clock = "0";
     } cases[] = {
         {"device missing", "open fail ENOENT\n", {}, {"info", "--stats"},
-         "kelvorn-export: kelvorn info --stats: kelvorn ended with status 1\n", 0},
+         "kelvorn-export: kelvorn info --stats: kelvorn ended with status 1\n", 0, false},
         {"history request failed", LineTestScenario(0) + "fail GET_ERR_HISTORY EIO\n", {}, {"info", "--stats"},
-         "kelvorn-export: kelvorn info --stats: kelvorn ended with status 1\n", 0},
+         "kelvorn-export: kelvorn info --stats: kelvorn ended with status 1\n", 0, false},
         {"start refused", LineTestScenario(0) + "fail DELT_START EIO\n", {}, {"delt", "--start"},
-         "kelvorn-export: kelvorn delt --start: kelvorn ended with status 1\n", 0},
+         "kelvorn-export: kelvorn delt --start: kelvorn ended with status 1\n", 0, false},
         {"state request failed", LineTestScenario(0) + "fail DELT_STATUS EIO\n", {}, {"delt", "--status"},
-         "kelvorn-export: kelvorn delt --status: kelvorn ended with status 1\n", 0},
+         "kelvorn-export: kelvorn delt --status: kelvorn ended with status 1\n", 0, false},
         {"data set failed", LineTestScenario(0) + "fail GET_BITS EIO\n", {}, {"delt", "--show"},
-         "kelvorn-export: kelvorn delt --show: kelvorn ended with status 1\n", 1},
+         "kelvorn-export: kelvorn delt --show: kelvorn ended with status 1\n", 1, false},
         {"not started", ReadFile(ScenarioDir() + "/delt-not-started.scenario"), {}, {},
-         "kelvorn-export: kelvorn delt --status: the line test did not start; nothing written\n", 1},
+         "kelvorn-export: kelvorn delt --status: the line test did not start; nothing written\n", 1, false},
         {"not completed in time", slow, {"--wait", "1"}, {},
-         "kelvorn-export: the line test did not complete within 1 s; nothing written\n", 2},
+         "kelvorn-export: the line test did not complete within 1 s; nothing written\n", 2, false},
+        {"not completed in time, the clock's count wrapping", slow, {"--wait", "1"}, {},
+         "kelvorn-export: the line test did not complete within 1 s; nothing written\n", 2, false,
+         TickBeforeTheWrap()},
         {"no wait", slow, {"--wait=0"}, {},
-         "kelvorn-export: the line test did not complete within 0 s; nothing written\n", 1},
+         "kelvorn-export: the line test did not complete within 0 s; nothing written\n", 1, false},
+        {"the wait's default", slow, {}, {},
+         "kelvorn-export: the line test did not complete within 120 s; nothing written\n", 121, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.onlyNatively && TargetIsEmulated())
+            continue;
         std::string err = c.err;
         if (!c.failingStep.empty()) {
             ToolRun direct = RunTool(c.scenario, c.failingStep);
@@ -196,7 +223,7 @@ TEST(LineTest, FailuresWriteNothing)
         WriteFile(path, "the earlier report\n");
         std::vector<std::string> args = {"--output", path, "--line-test"};
         args.insert(args.end(), c.wait.begin(), c.wait.end());
-        ToolRun run = RunExportOfKelvorn(c.scenario, args);
+        ToolRun run = RunExportOfKelvorn(c.scenario, args, OnTheClock(c.clock));
         EXPECT_EQ(run.status, 4);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, err);
@@ -207,7 +234,8 @@ TEST(LineTest, FailuresWriteNothing)
 }
 
 // A signal ends the wait: nothing written, and the status a shell gives a
-// program that the signal ended.
+// program that the signal ended. The wait is real here, so that the signal,
+// sent as soon as the test's state was first asked, finds it under way.
 TEST(LineTest, InterruptedWritesNothing)
 {
     for (int signal : {SIGINT, SIGTERM}) {
@@ -215,7 +243,7 @@ TEST(LineTest, InterruptedWritesNothing)
         std::string folder = NewTempFolder("line-test-signal-" + std::to_string(signal));
         std::string path = folder + "/report.html";
         RunOptions options;
-        options.signalAfterSeconds = 2.5;
+        options.signalAtRequest = kStatusRequest;
         options.signalToSend = signal;
         ToolRun run = RunExportOfKelvorn(LineTestScenario(1000), {"--format", "html", "--line-test", "--output", path},
                                          options);
@@ -234,7 +262,7 @@ TEST(LineTest, InterruptedWritesNothing)
 // the seconds it has run, then a line end before anything else is said.
 TEST(LineTest, ProgressOnATerminalOnly)
 {
-    RunOptions options;
+    RunOptions options = OnTheClock();
     options.stderrOnTerminal = true;
     ToolRun run = RunExportOfKelvorn(LineTestScenario(2), {"--line-test"}, options);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -256,10 +284,8 @@ TEST(LineTest, ProgressOnATerminalOnly)
     }
     EXPECT_EQ(states, (std::vector<std::string>{"running", "running", "completed"}));
     ASSERT_EQ(seconds.size(), 3u);
-    EXPECT_EQ(seconds[0], 0);
-    EXPECT_GE(seconds[1], 1);
-    EXPECT_GE(seconds[2], 2);
-    EXPECT_TRUE(std::is_sorted(seconds.begin(), seconds.end()));
+    // A state asked after each second slept.
+    EXPECT_EQ(seconds, (std::vector<long>{0, 1, 2}));
 }
 
 // --line-test runs kelvorn itself, so it takes no kelvorn words; --wait
