@@ -50,7 +50,9 @@ const int kFitRounds = 26;
 const double kReferenceHz = 1e6;
 // Taps are looked for from a little under the shortest that can be told
 // from more cable to a little over the longest whose ripple stands out; only
-// those within the bounds are reported.
+// those within the bounds are reported, but every one found keeps its loss
+// out of the cable's: a tap of 20 m, its first notch above the band, still
+// adds several dB at its top, which more cable would take for length.
 const double kShortestTapSearched = 8, kLongestTapSearched = 760;
 // Searched in steps of 5 %, then of 1 % around the best.
 const double kTapSearchStep = 1.05, kTapRefineStep = 1.01;
@@ -139,8 +141,10 @@ double CostWithTap(const CableFit& fit, const FixedLoop& loop, double metres)
     double residue[kFitTones];
     double along = 0, norm = 0;
     for (int i = 0; i < fit.count; ++i) {
-        Complex shunt = AddComplex(loop.shunts[i], TapAdmittance(fit.at[i], metres));
-        residue[i] = fit.lossDb[i] - SpanLossDb(fit.at[i], loop.spans[i], shunt);
+        if (fit.tapCount == 0)
+            residue[i] = fit.lossDb[i] - SpanLossDb(fit.at[i], loop.spans[i], TapAdmittance(fit.at[i], metres));
+        else
+            residue[i] = fit.lossDb[i] - loop.lossDb[i] - MatchedTapLossDb(fit.at[i], metres);
         along += residue[i] * fit.alpha[i];
         norm += fit.alpha[i] * fit.alpha[i];
     }
@@ -193,9 +197,7 @@ bool AddTap(CableFit* fit, FixedLoop* loop, double* km, double* cost)
         return false;
     for (int i = 0; i < fit->count; ++i) {
         loop->spans[i] = SpanOf(fit->at[i], *km);
-        loop->shunts[i] = Complex{0, 0};
-        for (int t = 0; t < fit->tapCount; ++t)
-            loop->shunts[i] = AddComplex(loop->shunts[i], TapAdmittance(fit->at[i], fit->taps[t]));
+        loop->lossDb[i] = LoopLossDb(fit->at[i], *km, fit->taps, fit->tapCount);
     }
     double best = 0, bestCost = *cost;
     int steps = static_cast<int>(log(kLongestTapSearched / kShortestTapSearched) / log(kTapSearchStep)) + 1;
@@ -204,8 +206,6 @@ bool AddTap(CableFit* fit, FixedLoop* loop, double* km, double* cost)
         return false;
     SearchTap(*fit, *loop, best * pow(kTapRefineStep, -kTapRefineSteps), kTapRefineStep, 2 * kTapRefineSteps + 1,
               &best, &bestCost);
-    if (best < kShortestTap || best > kLongestTap)
-        return false;
     fit->taps[fit->tapCount] = best;
     ++fit->tapCount;
     double tapKm = 0, tapCost = 0;
@@ -413,7 +413,8 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, VerdictWork* work, 
         BridgedTap tap = {};
         tap.lengthM = static_cast<int>(lround(fit.taps[i]));
         ListNotches(*fit.cable, fit.taps[i], loop.firstTone, loop.lastTone, &tap);
-        if (tap.notchCount > 0 || tap.belowTone >= 0)
+        bool told = tap.lengthM >= kShortestTap && tap.lengthM <= kLongestTap;
+        if (told && (tap.notchCount > 0 || tap.belowTone >= 0))
             taps.taps[taps.count++] = tap;
     }
     MarkNotches(taps, data, work, *fit.cable);
