@@ -58,9 +58,13 @@ const double kShortestTapSearched = 8, kLongestTapSearched = 760;
 const double kTapSearchStep = 1.05, kTapRefineStep = 1.01;
 const int kTapRefineSteps = 5;
 const double kShortestTap = 24, kLongestTap = 760;
-// Two candidates this near each other (15 %, or 10 m for short ones) have
-// notch series that coincide over the band: they are one tap.
+// Two candidates are one tap where their lengths lie within the tolerance
+// a length is told to (15 %, or 10 m for short ones) and their notch series
+// coincide over the band: at its top, notch n of a tap t long lies at
+// n = 2 f t / v, and two series less than a quarter of a notch apart there
+// dip together at every notch below.
 const double kSameTapPart = 0.15, kSameTapMetres = 10;
+const double kSameSeriesNotches = 0.25;
 // The most a fit may leave, in dB rms. Hlog is printed to a tenth of a dB
 // and jitters by a few tenths; a loop of mixed gauge, a third tap the fit
 // does not hold, or ragged tones near the noise leave well under 2 dB.
@@ -157,16 +161,15 @@ double CostWithTap(const CableFit& fit, const FixedLoop& loop, double metres)
     return sum / fit.count;
 }
 
-bool SameTap(double a, double b)
-{
-    return fabs(a - b) <= fmax(kSameTapPart * fmax(a, b), kSameTapMetres);
-}
-
 // Whether a candidate is a tap the fit holds already.
 bool FittedTap(const CableFit& fit, double metres)
 {
+    const CableAtTone& top = fit.at[fit.count - 1];
+    double notchesPerMetre = 2 * fit.topHz / CablePhaseVelocity(top, fit.topHz);
     for (int t = 0; t < fit.tapCount; ++t) {
-        if (SameTap(fit.taps[t], metres))
+        double apart = fabs(fit.taps[t] - metres);
+        if (apart <= fmax(kSameTapPart * fmax(fit.taps[t], metres), kSameTapMetres) &&
+            apart * notchesPerMetre < kSameSeriesNotches)
             return true;
     }
     return false;
@@ -229,7 +232,8 @@ void FitCable(CableFit* fit, FixedLoop* loop, const MeasuredLoss& measured, cons
     for (int m = 0; m < measured.count; m += stride) {
         int i = fit->count++;
         fit->lossDb[i] = measured.lossDb[m];
-        fit->at[i] = CableAt(cable, ToneHz(measured.tones[m]));
+        fit->topHz = ToneHz(measured.tones[m]);
+        fit->at[i] = CableAt(cable, fit->topHz);
         fit->alpha[i] = CableLossDbPerKm(fit->at[i]);
     }
     *km = FitKm(*fit, cost);

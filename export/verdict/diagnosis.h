@@ -214,6 +214,7 @@ struct CableFit {
     double lossDb[kFitTones];
     CableAtTone at[kFitTones];
     double alpha[kFitTones];  // dB/km
+    double topHz;  // of the last tone fitted
     double taps[kMaxTaps];
     int tapCount;
 };
