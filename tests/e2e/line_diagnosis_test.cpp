@@ -227,8 +227,11 @@ void CheckTaps(const LoopRow& row, const json& truth, const json& diagnosis)
         if (!toFind)
             continue;
         const json* found = nullptr;
+        // The nearest reading within the tolerance: two taps may lie within it.
         for (const json& entry : reported) {
-            if (Within(Field(entry, "length_m"), tap["length_m"], kTapFraction, kTapMetres))
+            double off = std::fabs(Field(entry, "length_m") - tap["length_m"].get<double>());
+            if (Within(Field(entry, "length_m"), tap["length_m"], kTapFraction, kTapMetres) &&
+                (found == nullptr || off < std::fabs(Field(*found, "length_m") - tap["length_m"].get<double>())))
                 found = &entry;
         }
         EXPECT_TRUE(found != nullptr) << "the " << tap["length_m"] << " m tap (first notch at "
@@ -486,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Two taps of near lengths but notch series apart over the band:
         // both found, no third.
         LoopRow{"TwoTapsOfNearLengths",
-                "--section 0.4mm:530 --section 0.4mm:1520 --tap 0.5mm:390@346 --tap 0.4mm:340@1809 --band-plan M --seed 120",
+                "--section 0.4mm:530 --section 0.4mm:1520 --tap 0.4mm:390@346 --tap 0.4mm:340@1809 --band-plan M --seed 120",
                 true},
         // A second tap's loss adds to the first's in dB; were their
         // admittances added at one point, the loop would read 3.5 dB long.
