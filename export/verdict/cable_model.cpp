@@ -87,11 +87,6 @@ Complex TapAdmittance(const CableAtTone& at, double metres)
     return Div(Tanh(Scale(at.gamma, metres / 1000)), at.z0);
 }
 
-Complex AddComplex(Complex a, Complex b)
-{
-    return Add(a, b);
-}
-
 // The chain of the line's ABCD matrix [cosh, Z0 sinh; sinh / Z0, cosh] and
 // the taps' shunt [1, 0; Y, 1] between ends of R:
 // H = 2R / (A R + B + C R^2 + D R), whose denominator is
@@ -106,12 +101,21 @@ double SpanLossDb(const CableAtTone& at, const LineSpan& span, Complex shunt)
     return 20 * log10(m / (2 * r));
 }
 
+double MatchedTapLossDb(const CableAtTone& at, double metres)
+{
+    Complex half = Scale(Tanh(Scale(at.gamma, metres / 1000)), 0.5);
+    return 20 * log10(sqrt((1 + half.re) * (1 + half.re) + half.im * half.im));
+}
+
 double LoopLossDb(const CableAtTone& at, double km, const double* tapMetres, int tapCount)
 {
     Complex shunt = {0, 0};
-    for (int i = 0; i < tapCount; ++i)
-        shunt = Add(shunt, TapAdmittance(at, tapMetres[i]));
-    return SpanLossDb(at, SpanOf(at, km), shunt);
+    if (tapCount > 0)
+        shunt = TapAdmittance(at, tapMetres[0]);
+    double db = SpanLossDb(at, SpanOf(at, km), shunt);
+    for (int i = 1; i < tapCount; ++i)
+        db += MatchedTapLossDb(at, tapMetres[i]);
+    return db;
 }
 
 // f = (2n + 1) v(f) / 4t, with v nearly constant over the band: a few rounds

@@ -48,14 +48,20 @@ LineSpan SpanOf(const CableAtTone& at, double km);
 
 // The shunt admittance tanh(gamma t) / Z0 of an open tap of `metres`.
 Complex TapAdmittance(const CableAtTone& at, double metres);
-Complex AddComplex(Complex a, Complex b);
 
 // The loss in dB of the span between 100-ohm ends, with the admittance of
 // open taps bridged at its far end: between matched ends a tap's effect on
 // the loss does not depend on where it sits.
 double SpanLossDb(const CableAtTone& at, const LineSpan& span, Complex shunt);
 
-// The same for `km` of the cable and taps of the lengths in metres given.
+// The loss in dB an open tap of `metres` adds where it is bridged on a
+// matched line, 20 log10 |1 + tanh(gamma t) / 2|: the same wherever it sits.
+double MatchedTapLossDb(const CableAtTone& at, double metres);
+
+// The same for `km` of the cable and taps of the lengths in metres given:
+// the first at the far end, each further one adding its loss on a matched
+// line. Two taps apart along the loop do not add their admittances at one
+// point: their losses multiply.
 double LoopLossDb(const CableAtTone& at, double km, const double* tapMetres, int tapCount);
 
 // The frequency of the n-th notch (n = 0 for the first) of an open tap of

@@ -50,15 +50,21 @@ const int kFitRounds = 26;
 const double kReferenceHz = 1e6;
 // Taps are looked for from a little under the shortest that can be told
 // from more cable to a little over the longest whose ripple stands out; only
-// those within the bounds are reported.
+// those within the bounds are reported, but every one found keeps its loss
+// out of the cable's: a tap of 20 m, its first notch above the band, still
+// adds several dB at its top, which more cable would take for length.
 const double kShortestTapSearched = 8, kLongestTapSearched = 760;
 // Searched in steps of 5 %, then of 1 % around the best.
 const double kTapSearchStep = 1.05, kTapRefineStep = 1.01;
 const int kTapRefineSteps = 5;
 const double kShortestTap = 24, kLongestTap = 760;
-// Two candidates this near each other (15 %, or 10 m for short ones) have
-// notch series that coincide over the band: they are one tap.
+// Two candidates are one tap where their lengths lie within the tolerance
+// a length is told to (15 %, or 10 m for short ones) and their notch series
+// coincide over the band: at its top, notch n of a tap t long lies at
+// n = 2 f t / v, and two series less than a quarter of a notch apart there
+// dip together at every notch below.
 const double kSameTapPart = 0.15, kSameTapMetres = 10;
+const double kSameSeriesNotches = 0.25;
 // The most a fit may leave, in dB rms. Hlog is printed to a tenth of a dB
 // and jitters by a few tenths; a loop of mixed gauge, a third tap the fit
 // does not hold, or ragged tones near the noise leave well under 2 dB.
@@ -139,8 +145,10 @@ double CostWithTap(const CableFit& fit, const FixedLoop& loop, double metres)
     double residue[kFitTones];
     double along = 0, norm = 0;
     for (int i = 0; i < fit.count; ++i) {
-        Complex shunt = AddComplex(loop.shunts[i], TapAdmittance(fit.at[i], metres));
-        residue[i] = fit.lossDb[i] - SpanLossDb(fit.at[i], loop.spans[i], shunt);
+        if (fit.tapCount == 0)
+            residue[i] = fit.lossDb[i] - SpanLossDb(fit.at[i], loop.spans[i], TapAdmittance(fit.at[i], metres));
+        else
+            residue[i] = fit.lossDb[i] - loop.lossDb[i] - MatchedTapLossDb(fit.at[i], metres);
         along += residue[i] * fit.alpha[i];
         norm += fit.alpha[i] * fit.alpha[i];
     }
@@ -153,16 +161,15 @@ double CostWithTap(const CableFit& fit, const FixedLoop& loop, double metres)
     return sum / fit.count;
 }
 
-bool SameTap(double a, double b)
-{
-    return fabs(a - b) <= fmax(kSameTapPart * fmax(a, b), kSameTapMetres);
-}
-
 // Whether a candidate is a tap the fit holds already.
 bool FittedTap(const CableFit& fit, double metres)
 {
+    const CableAtTone& top = fit.at[fit.count - 1];
+    double notchesPerMetre = 2 * fit.topHz / CablePhaseVelocity(top, fit.topHz);
     for (int t = 0; t < fit.tapCount; ++t) {
-        if (SameTap(fit.taps[t], metres))
+        double apart = fabs(fit.taps[t] - metres);
+        if (apart <= fmax(kSameTapPart * fmax(fit.taps[t], metres), kSameTapMetres) &&
+            apart * notchesPerMetre < kSameSeriesNotches)
             return true;
     }
     return false;
@@ -193,9 +200,7 @@ bool AddTap(CableFit* fit, FixedLoop* loop, double* km, double* cost)
         return false;
     for (int i = 0; i < fit->count; ++i) {
         loop->spans[i] = SpanOf(fit->at[i], *km);
-        loop->shunts[i] = Complex{0, 0};
-        for (int t = 0; t < fit->tapCount; ++t)
-            loop->shunts[i] = AddComplex(loop->shunts[i], TapAdmittance(fit->at[i], fit->taps[t]));
+        loop->lossDb[i] = LoopLossDb(fit->at[i], *km, fit->taps, fit->tapCount);
     }
     double best = 0, bestCost = *cost;
     int steps = static_cast<int>(log(kLongestTapSearched / kShortestTapSearched) / log(kTapSearchStep)) + 1;
@@ -204,8 +209,6 @@ bool AddTap(CableFit* fit, FixedLoop* loop, double* km, double* cost)
         return false;
     SearchTap(*fit, *loop, best * pow(kTapRefineStep, -kTapRefineSteps), kTapRefineStep, 2 * kTapRefineSteps + 1,
               &best, &bestCost);
-    if (best < kShortestTap || best > kLongestTap)
-        return false;
     fit->taps[fit->tapCount] = best;
     ++fit->tapCount;
     double tapKm = 0, tapCost = 0;
@@ -229,7 +232,8 @@ void FitCable(CableFit* fit, FixedLoop* loop, const MeasuredLoss& measured, cons
     for (int m = 0; m < measured.count; m += stride) {
         int i = fit->count++;
         fit->lossDb[i] = measured.lossDb[m];
-        fit->at[i] = CableAt(cable, ToneHz(measured.tones[m]));
+        fit->topHz = ToneHz(measured.tones[m]);
+        fit->at[i] = CableAt(cable, fit->topHz);
         fit->alpha[i] = CableLossDbPerKm(fit->at[i]);
     }
     *km = FitKm(*fit, cost);
@@ -413,7 +417,8 @@ void ReadLoop(const DeltResults& delt, const ToneData& data, VerdictWork* work, 
         BridgedTap tap = {};
         tap.lengthM = static_cast<int>(lround(fit.taps[i]));
         ListNotches(*fit.cable, fit.taps[i], loop.firstTone, loop.lastTone, &tap);
-        if (tap.notchCount > 0 || tap.belowTone >= 0)
+        bool told = tap.lengthM >= kShortestTap && tap.lengthM <= kLongestTap;
+        if (told && (tap.notchCount > 0 || tap.belowTone >= 0))
             taps.taps[taps.count++] = tap;
     }
     MarkNotches(taps, data, work, *fit.cable);

@@ -214,14 +214,16 @@ struct CableFit {
     double lossDb[kFitTones];
     CableAtTone at[kFitTones];
     double alpha[kFitTones];  // dB/km
+    double topHz;  // of the last tone fitted
     double taps[kMaxTaps];
     int tapCount;
 };
 
-// The loop at a length, with the taps found so far, at each tone fitted.
+// The loop at a length at each tone fitted: its cable, and its loss with
+// the taps found so far.
 struct FixedLoop {
     LineSpan spans[kFitTones];
-    Complex shunts[kFitTones];
+    double lossDb[kFitTones];
 };
 
 // What the verdict works in while it judges: too large for a router's

@@ -174,8 +174,9 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScal
 
 // The summary figures that were dumped, each in a place of its own with its
 // name and unit: a set of one figure on the left, then those of two as rows
-// of down and up.
-void WriteSummary(FILE* out, const DeltResults& delt)
+// of down and up. A transmit PSD the verdict took for absent is the
+// driver's raw value, no figure: it reads "not reported" beside it.
+void WriteSummary(FILE* out, const DeltResults& delt, const BandReading& band)
 {
     fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"h\">DELT results per downstream tone</text>\n<g id=\"summary\">\n",
             kMargin, kHeadingBaseline);
@@ -196,10 +197,13 @@ void WriteSummary(FILE* out, const DeltResults& delt)
         if (figures.down.at == nullptr)
             continue;
         const char* unit = kUnits[kind.unit].text;
+        const char* downUnit = unit;
+        if (kind.member == &DeltResults::actpsd && band.transmitOutOfRange)
+            downUnit = " (not reported)";
         fprintf(out,
                 "<text x=\"%d\" y=\"%d\" class=\"k\">%s</text>\n<text x=\"%d\" y=\"%d\">down %.*s%s</text>\n"
                 "<text x=\"%d\" y=\"%d\">up %.*s%s</text>\n",
-                kPairNameX, y, kind.name, kPairDownX, y, static_cast<int>(figures.down.size), figures.down.at, unit,
+                kPairNameX, y, kind.name, kPairDownX, y, static_cast<int>(figures.down.size), figures.down.at, downUnit,
                 kPairUpX, y, static_cast<int>(figures.up.size), figures.up.at, unit);
     }
     fputs("</g>\n", out);
@@ -252,7 +256,7 @@ void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis,
     if (standalone)
         fprintf(out, "<style>%s</style>\n", kPictureRules);
     fputs("<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n", out);
-    WriteSummary(out, delt);
+    WriteSummary(out, delt, diagnosis.band);
     if (standalone)
         WriteFindingsSvg(out, diagnosis, kFindingsTop);
     int32_t scale = 0;

@@ -227,8 +227,11 @@ void CheckTaps(const LoopRow& row, const json& truth, const json& diagnosis)
         if (!toFind)
             continue;
         const json* found = nullptr;
+        // The nearest reading within the tolerance: two taps may lie within it.
         for (const json& entry : reported) {
-            if (Within(Field(entry, "length_m"), tap["length_m"], kTapFraction, kTapMetres))
+            double off = std::fabs(Field(entry, "length_m") - tap["length_m"].get<double>());
+            if (Within(Field(entry, "length_m"), tap["length_m"], kTapFraction, kTapMetres) &&
+                (found == nullptr || off < std::fabs(Field(*found, "length_m") - tap["length_m"].get<double>())))
                 found = &entry;
         }
         EXPECT_TRUE(found != nullptr) << "the " << tap["length_m"] << " m tap (first notch at "
@@ -245,11 +248,21 @@ void CheckTaps(const LoopRow& row, const json& truth, const json& diagnosis)
             real = real || Within(Field(entry, "length_m"), tap["length_m"], kTapFraction, kTapMetres);
         EXPECT_TRUE(real) << "a tap the loop does not have: " << entry.dump();
     }
-    // One tap is reported once.
+    // One tap is reported once; two of the loop's may lie as near each
+    // other as two readings of one.
+    const json& modelTaps = truth["taps"];
     for (size_t i = 0; i < reported.size(); ++i)
-        for (size_t j = i + 1; j < reported.size(); ++j)
-            EXPECT_FALSE(Within(Field(reported[i], "length_m"), Field(reported[j], "length_m"), kTapFraction, kTapMetres))
+        for (size_t j = i + 1; j < reported.size(); ++j) {
+            bool two = false;
+            for (size_t a = 0; a < modelTaps.size(); ++a)
+                for (size_t b = 0; b < modelTaps.size(); ++b)
+                    two = two || (a != b &&
+                                  Within(Field(reported[i], "length_m"), modelTaps[a]["length_m"], kTapFraction, kTapMetres) &&
+                                  Within(Field(reported[j], "length_m"), modelTaps[b]["length_m"], kTapFraction, kTapMetres));
+            EXPECT_FALSE(!two && Within(Field(reported[i], "length_m"), Field(reported[j], "length_m"), kTapFraction,
+                                        kTapMetres))
                 << "one tap reported twice: " << reported.dump();
+        }
 }
 
 // The band where the line test measured, its plan and the transmit PSD
@@ -473,6 +486,17 @@ INSTANTIATE_TEST_SUITE_P(
         LoopRow{"Tap320mOnMixedOnce", "--section 0.5mm:1000 --section 0.4mm:900 --tap 0.4mm:320 --crosstalk 10 --seed 45", true},
         // Two taps of clearly different lengths.
         LoopRow{"TwoTaps60mAnd150m", "--section 0.4mm:1200 --tap 0.4mm:60@300 --tap 0.4mm:150@900 --seed 46", true},
+        // Two taps of near lengths but notch series apart over the band:
+        // both found, no third.
+        LoopRow{"TwoTapsOfNearLengths",
+                "--section 0.4mm:530 --section 0.4mm:1520 --tap 0.4mm:390@346 --tap 0.4mm:340@1809 --band-plan M --seed 120",
+                true},
+        // A second tap's loss adds to the first's in dB; were their
+        // admittances added at one point, the loop would read 3.5 dB long.
+        LoopRow{"TwoTapsNearTheExchange", "--section 0.4mm:460 --tap 0.5mm:115@210 --tap 0.4mm:300@17 --seed 57454", true},
+        // A 20 m tap's first notch (about 2.4 MHz) above the band: not
+        // reported, but its several dB at the band's top are no cable.
+        LoopRow{"Tap20mKeptOutOfTheCable", "--section 0.4mm:1600 --tap 0.5mm:20@107 --crosstalk 23 --seed 43434", false},
         // Too short to tell from more cable.
         LoopRow{"Tap15m", "--section 0.4mm:1000 --tap 0.4mm:15 --seed 23", false},
         // AM stations: medium wave over crosstalk; a station under 10 dB
