@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "export/cgi.h"
 #include "export/command_line.h"
 #include "export/pipeline.h"
 #include "export/run/line_test_run.h"
@@ -90,12 +91,56 @@ static int WriteDocument(const ExportOptions& options, const char* input, size_t
 }
 
 // The message of a failure, with its line where it has one.
+static void Say(FILE* to, const ExportError& error)
+{
+    if (error.line > 0)
+        fprintf(to, "kelvorn-export: line %d: %s\n", error.line, error.message);
+    else
+        fprintf(to, "kelvorn-export: %s\n", error.message);
+}
+
 static void Complain(int status, const ExportError& error)
 {
-    if (status != EXPORT_OK && error.line > 0)
-        fprintf(stderr, "kelvorn-export: line %d: %s\n", error.line, error.message);
-    else if (status != EXPORT_OK)
-        fprintf(stderr, "kelvorn-export: %s\n", error.message);
+    if (status != EXPORT_OK)
+        Say(stderr, error);
+}
+
+// A refusal as a CGI answer: status 500 and the reason in its body, which
+// the web server's log gets too.
+static int Refuse(int status, const ExportError& error)
+{
+    Complain(status, error);
+    WriteCgiRefusalHeader(stdout);
+    Say(stdout, error);
+    return status;
+}
+
+// The answer of a CGI run: the document after its header, or a refusal. A
+// kelvorn that failed is the metrics' kelvorn_up 0 under status 200, since
+// the router answered and its line did not. A document is written once it
+// is known to be whole: first where nothing sees it, since a refusal needs a
+// header of its own.
+static int Answer(const ExportOptions& options, int status, const char* input, size_t size, bool kelvornFailed,
+                  const ExportError& error)
+{
+    if (status != EXPORT_OK && !(kelvornFailed && kExportFormats[options.format].writesFailedRun))
+        return Refuse(status, error);
+    Complain(status, error);
+    if (status != EXPORT_OK)
+        input = nullptr;
+    ExportError writeError = {0, ""};
+    FILE* unseen = fopen("/dev/null", "w");
+    if (unseen == nullptr) {
+        snprintf(writeError.message, sizeof writeError.message, "cannot open /dev/null: %s", strerror(errno));
+        return Refuse(EXPORT_SYSTEM_ERROR, writeError);
+    }
+    int written = ExportTo(options, input, size, unseen, &writeError);
+    fclose(unseen);
+    if (written != EXPORT_OK)
+        return Refuse(written, writeError);
+    WriteCgiHeader(options.format, stdout);
+    ExportTo(options, input, size, stdout, &writeError);
+    return status;
 }
 
 int main(int argc, char** argv)
@@ -103,7 +148,11 @@ int main(int argc, char** argv)
     ExportOptions options;
     if (!ParseExportOptions(argc, argv, &options)) {
         fputs(kExportUsage, stderr);
-        return EXPORT_BAD_USAGE;
+        if (options.cgi) {
+            WriteCgiRefusalHeader(stdout);
+            fputs(kExportUsage, stdout);
+        }
+        return End(EXPORT_BAD_USAGE);
     }
     if (options.help) {
         fputs(kExportUsage, stdout);
@@ -114,6 +163,7 @@ int main(int argc, char** argv)
         fprintf(stdout, "kelvorn-export, JSON schema %d\n", kSchemaVersion);
         return End(EXPORT_OK);
     }
+    LimitKelvornRuns(options.timeoutSeconds);
     ExportError error = {0, ""};
     int status = EXPORT_SYSTEM_ERROR;
     size_t size = 0;
@@ -123,6 +173,11 @@ int main(int argc, char** argv)
         snprintf(error.message, sizeof error.message, "out of memory");
     else
         status = ReadInput(options, input, &size, &kelvornFailed, &error);
+    if (options.cgi) {
+        status = Answer(options, status, input, size, kelvornFailed, error);
+        free(input);
+        return End(status);
+    }
     if (status == EXPORT_OK)
         status = WriteDocument(options, input, size, &error);
     free(input);
