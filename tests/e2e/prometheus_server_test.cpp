@@ -128,7 +128,8 @@ TEST_F(Monitoring, EvaluatesTheShippedRules)
         EXPECT_EQ(rule.value("health", ""), "ok") << rule.dump();
         EXPECT_EQ(rule["labels"].count("severity"), 1u) << rule.dump();
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"KelvornFailing", "KelvornFiguresStale", "KelvornLineOutOfShowtime",
+    EXPECT_EQ(names, (std::vector<std::string>{"KelvornFailing", "KelvornFiguresStale", "KelvornTargetDown",
+                                               "KelvornFiguresMissing", "KelvornLineOutOfShowtime",
                                                "KelvornLineRetrained", "KelvornErroredSeconds",
                                                "KelvornSeverelyErroredSeconds", "KelvornUnavailableSeconds",
                                                "KelvornSnrMarginLow"}));
