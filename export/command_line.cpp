@@ -8,8 +8,8 @@
 const char kExportUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg|html] [--output FILE] [-- KELVORN-WORDS...]\n";
 
 const char kExportHelpText[] =
-    "       kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS] -- KELVORN-WORDS...\n"
-    "       kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS] --line-test [--wait SECONDS]\n"
+    "       kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS]\n"
+    "                      {-- KELVORN-WORDS...|--line-test [--wait SECONDS]}\n"
     "       kelvorn-export -h|--help|--version\n";
 
 // The line test's wait: two minutes unless asked; it and a run of kelvorn
@@ -75,21 +75,19 @@ static bool TakeSeconds(const char* name, long least, int argc, char* const* arg
     return *seconds >= 0;
 }
 
-// What the options ask of each other, once all are read.
+// What the options ask of each other, once all are read: --wait belongs to
+// the line test, --timeout to a run of kelvorn, and --cgi answers on
+// standard output.
 static bool OptionsAgree(ExportOptions* options)
 {
-    bool runsKelvorn = options->kelvornArgs != nullptr || options->lineTest;
-    if (options->kelvornArgs != nullptr && options->lineTest)
-        return false;
-    if ((options->waitSeconds >= 0 && !options->lineTest) || (options->timeoutSeconds >= 0 && !runsKelvorn))
-        return false;
-    if (options->cgi && options->output != nullptr)
-        return false;
+    bool runsKelvorn = (options->kelvornArgs != nullptr) != options->lineTest;
+    bool agree = (runsKelvorn || options->timeoutSeconds < 0) && (options->lineTest || options->waitSeconds < 0) &&
+                 !(options->kelvornArgs != nullptr && options->lineTest) && !(options->cgi && options->output != nullptr);
     if (options->waitSeconds < 0)
         options->waitSeconds = kDefaultWaitSeconds;
     if (options->timeoutSeconds < 0)
         options->timeoutSeconds = kDefaultKelvornSeconds;
-    return true;
+    return agree;
 }
 
 bool ParseExportOptions(int argc, char** argv, ExportOptions* options)

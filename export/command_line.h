@@ -1,7 +1,7 @@
 // kelvorn-export's command line:
 //   kelvorn-export [--format FORMAT] [--output FILE] [-- KELVORN-WORDS...]
-//   kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS] -- KELVORN-WORDS...
-//   kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS] --line-test [--wait SECONDS]
+//   kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS]
+//                  {-- KELVORN-WORDS...|--line-test [--wait SECONDS]}
 // with -h/--help and --version, and --format=FORMAT, --output=FILE,
 // --timeout=SECONDS, --wait=SECONDS.
 #ifndef KELVORN_EXPORT_COMMAND_LINE_H

@@ -91,55 +91,44 @@ static int WriteDocument(const ExportOptions& options, const char* input, size_t
 }
 
 // The message of a failure, with its line where it has one.
-static void Say(FILE* to, const ExportError& error)
+static void Complain(FILE* to, int status, const ExportError& error)
 {
-    if (error.line > 0)
+    if (status != EXPORT_OK && error.line > 0)
         fprintf(to, "kelvorn-export: line %d: %s\n", error.line, error.message);
-    else
+    else if (status != EXPORT_OK)
         fprintf(to, "kelvorn-export: %s\n", error.message);
 }
 
-static void Complain(int status, const ExportError& error)
-{
-    if (status != EXPORT_OK)
-        Say(stderr, error);
-}
-
-// A refusal as a CGI answer: status 500 and the reason in its body, which
-// the web server's log gets too.
-static int Refuse(int status, const ExportError& error)
-{
-    Complain(status, error);
-    WriteCgiRefusalHeader(stdout);
-    Say(stdout, error);
-    return status;
-}
-
-// The answer of a CGI run: the document after its header, or a refusal. A
-// kelvorn that failed is the metrics' kelvorn_up 0 under status 200, since
-// the router answered and its line did not. A document is written once it
-// is known to be whole: first where nothing sees it, since a refusal needs a
-// header of its own.
+// The answer of a CGI run: the document after its header, or a refusal
+// (status 500, the reason in its body). A kelvorn that failed is the
+// metrics' kelvorn_up 0 under status 200, since the router answered and its
+// line did not. A document is written once it is known to be whole: first
+// where nothing sees it, since a refusal needs a header of its own.
 static int Answer(const ExportOptions& options, int status, const char* input, size_t size, bool kelvornFailed,
-                  const ExportError& error)
+                  ExportError* error)
 {
-    if (status != EXPORT_OK && !(kelvornFailed && kExportFormats[options.format].writesFailedRun))
-        return Refuse(status, error);
-    Complain(status, error);
-    if (status != EXPORT_OK)
-        input = nullptr;
-    ExportError writeError = {0, ""};
-    FILE* unseen = fopen("/dev/null", "w");
-    if (unseen == nullptr) {
-        snprintf(writeError.message, sizeof writeError.message, "cannot open /dev/null: %s", strerror(errno));
-        return Refuse(EXPORT_SYSTEM_ERROR, writeError);
+    Complain(stderr, status, *error);
+    int answer = status;
+    if (status == EXPORT_OK || (kelvornFailed && kExportFormats[options.format].writesFailedRun)) {
+        if (status != EXPORT_OK)
+            input = nullptr;
+        FILE* unseen = fopen("/dev/null", "w");
+        answer = EXPORT_SYSTEM_ERROR;
+        error->line = 0;
+        snprintf(error->message, sizeof error->message, "cannot open /dev/null: %s", strerror(errno));
+        if (unseen != nullptr) {
+            answer = ExportTo(options, input, size, unseen, error);
+            fclose(unseen);
+        }
+        Complain(stderr, answer, *error);
     }
-    int written = ExportTo(options, input, size, unseen, &writeError);
-    fclose(unseen);
-    if (written != EXPORT_OK)
-        return Refuse(written, writeError);
+    if (answer != EXPORT_OK) {
+        WriteCgiRefusalHeader(stdout);
+        Complain(stdout, answer, *error);
+        return answer;
+    }
     WriteCgiHeader(options.format, stdout);
-    ExportTo(options, input, size, stdout, &writeError);
+    ExportTo(options, input, size, stdout, error);
     return status;
 }
 
@@ -174,19 +163,19 @@ int main(int argc, char** argv)
     else
         status = ReadInput(options, input, &size, &kelvornFailed, &error);
     if (options.cgi) {
-        status = Answer(options, status, input, size, kelvornFailed, error);
+        status = Answer(options, status, input, size, kelvornFailed, &error);
         free(input);
         return End(status);
     }
     if (status == EXPORT_OK)
         status = WriteDocument(options, input, size, &error);
     free(input);
-    Complain(status, error);
+    Complain(stderr, status, error);
     // kelvorn's failure is the status; a document that cannot say so is
     // one more message.
     if (kelvornFailed && kExportFormats[options.format].writesFailedRun) {
         ExportError writeError = {0, ""};
-        Complain(WriteDocument(options, nullptr, 0, &writeError), writeError);
+        Complain(stderr, WriteDocument(options, nullptr, 0, &writeError), writeError);
     }
     return End(status);
 }
