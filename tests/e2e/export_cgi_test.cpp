@@ -53,6 +53,16 @@ std::string TextFileForm(const std::string& scenario, const std::vector<std::str
     return ReadFile(file);
 }
 
+// `document` without the line of a page that says when it was made.
+std::string WithoutTimeMade(const std::string& document)
+{
+    size_t made = document.find("<p class=\"made\">");
+    if (made == std::string::npos)
+        return document;
+    size_t end = document.find('\n', made);
+    return document.substr(0, made) + document.substr(end == std::string::npos ? document.size() : end);
+}
+
 }  // namespace
 
 // A good run: the header of its format, then the same bytes as the file
@@ -77,7 +87,10 @@ TEST(ExportCgi, AGoodRunIsItsFormatsDocument)
         std::string file = TextFileForm(Scenario(c.scenario), args);
         ASSERT_FALSE(file.empty());
         ToolRun run = RunExportOfKelvorn(Scenario(c.scenario), Join({"--cgi"}, args), AsCgi());
-        ExpectRun(run, {Header(c.type) + file, "", 0, run.requests});
+        // The page says when it was made, to the second: the two runs may
+        // fall in two seconds.
+        run.out = WithoutTimeMade(run.out);
+        ExpectRun(run, {Header(c.type) + WithoutTimeMade(file), "", 0, run.requests});
     }
 }
 

@@ -22,9 +22,13 @@ using Json = nlohmann::json;
 
 // A shell that sets up what the run inherits, then becomes the run. Bash:
 // dash keeps SIGCHLD to itself and leaves an ignored one to its default.
+// Descriptors a test runner leaves open (a job server's) are closed first,
+// so that a limit of open files means what it says.
 std::vector<std::string> Launcher(const std::string& setup)
 {
-    return {"/bin/bash", "-c", setup + "; exec \"$@\"", "launcher"};
+    const std::string closeInherited =
+        "for fd in $(ls /proc/$$/fd); do [ \"$fd\" -gt 2 ] && eval \"exec $fd>&-\"; done; ";
+    return {"/bin/bash", "-c", closeInherited + setup + "; exec \"$@\"", "launcher"};
 }
 
 std::string Scenario(const char* name) { return ReadFile(ScenarioDir() + "/" + name); }
