@@ -3,15 +3,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "export/run/streams.h"
+
 const char kExportUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg|html] [--output FILE] [-- KELVORN-WORDS...]\n";
 
 const char kExportHelpText[] =
-    "       kelvorn-export [--format FORMAT] [--output FILE] --line-test [--wait SECONDS]\n"
+    "       kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS]\n"
+    "                      {-- KELVORN-WORDS...|--line-test [--wait SECONDS]}\n"
     "       kelvorn-export -h|--help|--version\n";
 
-// The line test's wait: two minutes unless asked, a day at most.
+// The line test's wait: two minutes unless asked; it and a run of kelvorn
+// a day at most.
 static const int kDefaultWaitSeconds = 120;
-static const long kMostWaitSeconds = 24 * 3600;
+static const long kMostSeconds = 24 * 3600;
 
 // Whether `word` is the option `name`, alone or as "name=VALUE".
 static bool IsOption(const char* word, const char* name)
@@ -49,16 +53,41 @@ static int FormatNamed(const char* name)
     return -1;
 }
 
-// The seconds of --wait: a whole number from 0 to a day; -1 for any other.
-static int WaitSeconds(const char* value)
+// The seconds of --wait or --timeout: a whole number from `least` to a
+// day; -1 for any other.
+static int Seconds(const char* value, long least)
 {
     if (value == nullptr || *value < '0' || *value > '9')
         return -1;
     char* end;
     long seconds = strtol(value, &end, 10);
-    if (*end != '\0' || seconds > kMostWaitSeconds)
+    if (*end != '\0' || seconds < least || seconds > kMostSeconds)
         return -1;
     return static_cast<int>(seconds);
+}
+
+// The value of a seconds option, given once; false when it is wrong.
+static bool TakeSeconds(const char* name, long least, int argc, char* const* argv, int* at, int* seconds)
+{
+    if (*seconds >= 0)
+        return false;
+    *seconds = Seconds(OptionValue(name, argc, argv, at), least);
+    return *seconds >= 0;
+}
+
+// What the options ask of each other, once all are read: --wait belongs to
+// the line test, --timeout to a run of kelvorn, and --cgi answers on
+// standard output.
+static bool OptionsAgree(ExportOptions* options)
+{
+    bool runsKelvorn = (options->kelvornArgs != nullptr) != options->lineTest;
+    bool agree = (runsKelvorn || options->timeoutSeconds < 0) && (options->lineTest || options->waitSeconds < 0) &&
+                 !(options->kelvornArgs != nullptr && options->lineTest) && !(options->cgi && options->output != nullptr);
+    if (options->waitSeconds < 0)
+        options->waitSeconds = kDefaultWaitSeconds;
+    if (options->timeoutSeconds < 0)
+        options->timeoutSeconds = kDefaultKelvornSeconds;
+    return agree;
 }
 
 bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
@@ -66,12 +95,13 @@ bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
     memset(options, 0, sizeof *options);
     options->format = FORMAT_JSON;
     options->waitSeconds = -1;
+    options->timeoutSeconds = -1;
     bool formatGiven = false;
     for (int at = 1; at < argc; ++at) {
         const char* word = argv[at];
         if (strcmp(word, "--") == 0) {
             options->kelvornArgs = &argv[at];
-            return at + 1 < argc && !options->lineTest && options->waitSeconds < 0;
+            return at + 1 < argc && OptionsAgree(options);
         }
         if (strcmp(word, "-h") == 0 || strcmp(word, "--help") == 0) {
             options->help = true;
@@ -90,11 +120,15 @@ bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
             if (options->lineTest)
                 return false;
             options->lineTest = true;
-        } else if (IsOption(word, "--wait")) {
-            if (options->waitSeconds >= 0)
+        } else if (strcmp(word, "--cgi") == 0) {
+            if (options->cgi)
                 return false;
-            options->waitSeconds = WaitSeconds(OptionValue("--wait", argc, argv, &at));
-            if (options->waitSeconds < 0)
+            options->cgi = true;
+        } else if (IsOption(word, "--wait")) {
+            if (!TakeSeconds("--wait", 0, argc, argv, &at, &options->waitSeconds))
+                return false;
+        } else if (IsOption(word, "--timeout")) {
+            if (!TakeSeconds("--timeout", 1, argc, argv, &at, &options->timeoutSeconds))
                 return false;
         } else if (IsOption(word, "--output")) {
             if (options->output != nullptr)
@@ -106,9 +140,5 @@ bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
             return false;
         }
     }
-    if (options->waitSeconds >= 0 && !options->lineTest)
-        return false;
-    if (options->waitSeconds < 0)
-        options->waitSeconds = kDefaultWaitSeconds;
-    return true;
+    return OptionsAgree(options);
 }

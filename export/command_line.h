@@ -1,8 +1,9 @@
 // kelvorn-export's command line:
 //   kelvorn-export [--format FORMAT] [--output FILE] [-- KELVORN-WORDS...]
-//   kelvorn-export [--format FORMAT] [--output FILE] --line-test [--wait SECONDS]
+//   kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS]
+//                  {-- KELVORN-WORDS...|--line-test [--wait SECONDS]}
 // with -h/--help and --version, and --format=FORMAT, --output=FILE,
-// --wait=SECONDS.
+// --timeout=SECONDS, --wait=SECONDS.
 #ifndef KELVORN_EXPORT_COMMAND_LINE_H
 #define KELVORN_EXPORT_COMMAND_LINE_H
 
@@ -18,6 +19,11 @@ struct ExportOptions {
     // Runs the whole line test, waiting `waitSeconds` at most for it.
     bool lineTest;
     int waitSeconds;
+    // How long each run of kelvorn may take.
+    int timeoutSeconds;
+    // Answers as a CGI program: an HTTP header before the document, and a
+    // refusal as an answer of its own.
+    bool cgi;
     bool help;
     bool version;
 };
@@ -30,7 +36,9 @@ extern const char kExportHelpText[];
 // Fills `options` from the argument vector. False on a wrong command line: a
 // word that is no option, an option given twice or without its value, an
 // unknown format, "--" without a word after it, --wait without --line-test
-// or with no whole number of seconds up to a day, or --line-test with "--".
+// or with no whole number of seconds up to a day, --timeout without kelvorn
+// to run or with no whole number of seconds from 1 to a day, --cgi with
+// --output, or --line-test with "--".
 bool ParseExportOptions(int argc, char** argv, ExportOptions* options);
 
 #endif

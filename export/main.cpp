@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "export/cgi.h"
 #include "export/command_line.h"
 #include "export/pipeline.h"
 #include "export/run/line_test_run.h"
@@ -90,12 +91,45 @@ static int WriteDocument(const ExportOptions& options, const char* input, size_t
 }
 
 // The message of a failure, with its line where it has one.
-static void Complain(int status, const ExportError& error)
+static void Complain(FILE* to, int status, const ExportError& error)
 {
     if (status != EXPORT_OK && error.line > 0)
-        fprintf(stderr, "kelvorn-export: line %d: %s\n", error.line, error.message);
+        fprintf(to, "kelvorn-export: line %d: %s\n", error.line, error.message);
     else if (status != EXPORT_OK)
-        fprintf(stderr, "kelvorn-export: %s\n", error.message);
+        fprintf(to, "kelvorn-export: %s\n", error.message);
+}
+
+// The answer of a CGI run: the document after its header, or a refusal
+// (status 500, the reason in its body). A kelvorn that failed is the
+// metrics' kelvorn_up 0 under status 200, since the router answered and its
+// line did not. A document is written once it is known to be whole: first
+// where nothing sees it, since a refusal needs a header of its own.
+static int Answer(const ExportOptions& options, int status, const char* input, size_t size, bool kelvornFailed,
+                  ExportError* error)
+{
+    Complain(stderr, status, *error);
+    int answer = status;
+    if (status == EXPORT_OK || (kelvornFailed && kExportFormats[options.format].writesFailedRun)) {
+        if (status != EXPORT_OK)
+            input = nullptr;
+        FILE* unseen = fopen("/dev/null", "w");
+        answer = EXPORT_SYSTEM_ERROR;
+        error->line = 0;
+        snprintf(error->message, sizeof error->message, "cannot open /dev/null: %s", strerror(errno));
+        if (unseen != nullptr) {
+            answer = ExportTo(options, input, size, unseen, error);
+            fclose(unseen);
+        }
+        Complain(stderr, answer, *error);
+    }
+    if (answer != EXPORT_OK) {
+        WriteCgiRefusalHeader(stdout);
+        Complain(stdout, answer, *error);
+        return answer;
+    }
+    WriteCgiHeader(options.format, stdout);
+    ExportTo(options, input, size, stdout, error);
+    return status;
 }
 
 int main(int argc, char** argv)
@@ -103,7 +137,11 @@ int main(int argc, char** argv)
     ExportOptions options;
     if (!ParseExportOptions(argc, argv, &options)) {
         fputs(kExportUsage, stderr);
-        return EXPORT_BAD_USAGE;
+        if (options.cgi) {
+            WriteCgiRefusalHeader(stdout);
+            fputs(kExportUsage, stdout);
+        }
+        return End(EXPORT_BAD_USAGE);
     }
     if (options.help) {
         fputs(kExportUsage, stdout);
@@ -114,6 +152,7 @@ int main(int argc, char** argv)
         fprintf(stdout, "kelvorn-export, JSON schema %d\n", kSchemaVersion);
         return End(EXPORT_OK);
     }
+    LimitKelvornRuns(options.timeoutSeconds);
     ExportError error = {0, ""};
     int status = EXPORT_SYSTEM_ERROR;
     size_t size = 0;
@@ -123,15 +162,20 @@ int main(int argc, char** argv)
         snprintf(error.message, sizeof error.message, "out of memory");
     else
         status = ReadInput(options, input, &size, &kelvornFailed, &error);
+    if (options.cgi) {
+        status = Answer(options, status, input, size, kelvornFailed, &error);
+        free(input);
+        return End(status);
+    }
     if (status == EXPORT_OK)
         status = WriteDocument(options, input, size, &error);
     free(input);
-    Complain(status, error);
+    Complain(stderr, status, error);
     // kelvorn's failure is the status; a document that cannot say so is
     // one more message.
     if (kelvornFailed && kExportFormats[options.format].writesFailedRun) {
         ExportError writeError = {0, ""};
-        Complain(WriteDocument(options, nullptr, 0, &writeError), writeError);
+        Complain(stderr, WriteDocument(options, nullptr, 0, &writeError), writeError);
     }
     return End(status);
 }

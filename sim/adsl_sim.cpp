@@ -270,6 +270,18 @@ void AnswerLineTest(int index, unsigned char* buffer, uint32_t length)
     }
 }
 
+// A driver that hangs in a request: logged before the wait, so that a test
+// sees which request its program was stopped in.
+void HangIfAsked(const char* name, const ScenarioReply& reply)
+{
+    if (reply.hangSeconds <= 0)
+        return;
+    Log("%s hangs %ld s\n", name, reply.hangSeconds);
+    unsigned int left = static_cast<unsigned int>(reply.hangSeconds);
+    while (left > 0)
+        left = sleep(left);
+}
+
 int HandleRequest(unsigned long code, void* argument)
 {
     int index = SimRequestOfCode(code);
@@ -313,6 +325,7 @@ int HandleRequest(unsigned long code, void* argument)
         return 0;
     }
     const ScenarioReply& reply = g_sim.scenario.replies[index];
+    HangIfAsked(name, reply);
     if (reply.failErrno != 0) {
         Log("%s %s result=-1 errno=%d\n", name, what, reply.failErrno);
         errno = reply.failErrno;

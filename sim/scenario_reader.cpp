@@ -188,6 +188,23 @@ bool ReadRequest(Reader* reader, bool fails, char* rest)
     return true;
 }
 
+// "hang REQUEST SECONDS": the request answers after that long, and so the
+// field lines that follow it too.
+bool ReadHang(Reader* reader, char* rest)
+{
+    if (!ReadRequest(reader, false, rest))
+        return false;
+    const char* seconds = strtok(nullptr, " \t");
+    if (seconds == nullptr)
+        return Fail(reader, "hang takes REQUEST SECONDS", "");
+    char* end;
+    long value = strtol(seconds, &end, 10);
+    if (*end != '\0' || value <= 0)
+        return Fail(reader, "bad seconds", seconds);
+    reader->current->hangSeconds = value;
+    return true;
+}
+
 // "delt completes-after N STATEFILE".
 bool ReadDelt(Reader* reader, char* rest)
 {
@@ -258,6 +275,8 @@ bool ReadLine(Reader* reader, char* text)
         return ReadRequest(reader, false, rest);
     if (strcmp(keyword, "fail") == 0)
         return ReadRequest(reader, true, rest);
+    if (strcmp(keyword, "hang") == 0)
+        return ReadHang(reader, rest);
     return ReadField(reader, keyword, rest);
 }
 

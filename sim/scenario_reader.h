@@ -57,6 +57,9 @@ struct ScenarioReply {
     unsigned char bytes[kMaxReply];
     bool written[kMaxReply];
     int failErrno;  // 0: the request succeeds
+    // A driver that hangs: the request answers only after this many
+    // seconds (0: at once).
+    long hangSeconds;
 };
 
 struct Scenario {

@@ -152,6 +152,8 @@ TEST(ScenarioReader, StatementsAroundTheFields)
                          "fail GET_BITS 5\n"
                          "u8 0 1\n"
                          "fail GET_QLN ETIMEDOUT\n"
+                         "hang GET_LINE_INFO 30\n"
+                         "u8 0 2\n"
                          "garbage 12345\n",
                          true);
     ASSERT_TRUE(read.ok) << read.error.line << ": " << read.error.what;
@@ -166,6 +168,11 @@ TEST(ScenarioReader, StatementsAroundTheFields)
     EXPECT_EQ(ReplyOf(read, "GET_BITS").failErrno, 5);
     EXPECT_EQ(WrittenBytes(ReplyOf(read, "GET_BITS")), "0:01");
     EXPECT_EQ(ReplyOf(read, "GET_QLN").failErrno, ETIMEDOUT);
+    // A hanging request still answers, with the field lines after it.
+    EXPECT_EQ(ReplyOf(read, "GET_LINE_INFO").hangSeconds, 30);
+    EXPECT_EQ(ReplyOf(read, "GET_LINE_INFO").failErrno, 0);
+    EXPECT_EQ(WrittenBytes(ReplyOf(read, "GET_LINE_INFO")), "0:02");
+    EXPECT_EQ(ReplyOf(read, "GET_STATE").hangSeconds, 0);
 
     Read numbered = ReadText("open fail 13\nopen ok\n", false);
     ASSERT_TRUE(numbered.ok);
@@ -221,6 +228,10 @@ TEST(ScenarioReader, MistakesNameTheirLine)
         {"open fail 0\n", 1, "unknown errno", "0"},
         {"open maybe\n", 1, "open takes ok or fail ERRNO", "maybe"},
         {"\n\nopen\n", 3, "open takes ok or fail ERRNO", ""},
+        {"hang GET_STATE\n", 1, "hang takes REQUEST SECONDS", ""},
+        {"hang NOPE 5\n", 1, "unknown request", "NOPE"},
+        {"hang GET_STATE 0\n", 1, "bad seconds", "0"},
+        {"hang GET_STATE 5s\n", 1, "bad seconds", "5s"},
         {"delt\n", 1, "delt takes completes-after N STATEFILE", ""},
         {"delt completes 2 count\n", 1, "delt takes completes-after N STATEFILE", ""},
         {"delt completes-after 2\n", 1, "delt takes completes-after N STATEFILE", ""},

@@ -1,5 +1,8 @@
 // kelvorn run as a child, so that its exit status decides whether anything
 // is written: behind a shell pipe a failed run would read as a good one.
+#include <poll.h>
+#include <signal.h>
+#include <sys/times.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +13,17 @@
 #include "export/run/streams.h"
 
 static const char kKelvornName[] = "kelvorn";
+
+// How long a run of kelvorn may take, in seconds.
+static int g_timeoutSeconds = kDefaultKelvornSeconds;
+
+// How often a kelvorn that has closed its output is asked whether it ended.
+static const int kReapPollMilliseconds = 10;
+
+void LimitKelvornRuns(int seconds)
+{
+    g_timeoutSeconds = seconds;
+}
 
 long ReadAll(FILE* stream, char* buffer, size_t capacity)
 {
@@ -75,6 +89,83 @@ static int Fail(ExportError* error, int status, const char* what, const char* wh
     return status;
 }
 
+// The milliseconds left of the run's time, counted in the system's clock
+// ticks, which go on whatever the wall clock does (a router sets its clock
+// after it boots); never below 0. The ticks' difference is taken unsigned,
+// since their count may wrap.
+static long MillisecondsLeft(clock_t start)
+{
+    struct tms unused;
+    unsigned long ticks = static_cast<unsigned long>(times(&unused)) - static_cast<unsigned long>(start);
+    unsigned long perSecond = static_cast<unsigned long>(sysconf(_SC_CLK_TCK));
+    unsigned long spent = ticks / perSecond * 1000 + ticks % perSecond * 1000 / perSecond;
+    unsigned long limit = static_cast<unsigned long>(g_timeoutSeconds) * 1000;
+    if (spent >= limit)
+        return 0;
+    return static_cast<long>(limit - spent);
+}
+
+// One run of kelvorn: the child, the read end of its pipe and when it began.
+struct Run {
+    pid_t child;
+    int fd;
+    clock_t start;
+    bool late;  // the run's time ran out
+};
+
+// Reads kelvorn's output until its end, `capacity` bytes or the end of the
+// run's time. The number of bytes read, or -1 with errno set. A signal that
+// interrupts a wait does not end the read.
+static long ReadOutput(Run* run, char* buffer, size_t capacity)
+{
+    size_t size = 0;
+    while (size < capacity) {
+        long left = MillisecondsLeft(run->start);
+        if (left == 0) {
+            run->late = true;
+            break;
+        }
+        pollfd readable = {run->fd, POLLIN, 0};
+        int ready = poll(&readable, 1, static_cast<int>(left));
+        if (ready < 0 && errno != EINTR)
+            return -1;
+        if (ready <= 0)
+            continue;
+        ssize_t got = read(run->fd, buffer + size, capacity - size);
+        if (got < 0 && errno != EINTR)
+            return -1;
+        if (got == 0)
+            break;
+        if (got > 0)
+            size += static_cast<size_t>(got);
+    }
+    return static_cast<long>(size);
+}
+
+// Waits for kelvorn to end, within the run's time; a kelvorn still running
+// then, or one whose output was not read, is killed, and reaped either way,
+// so that no zombie and no stray kelvorn stays behind.
+static bool Reap(Run* run, bool unread, int* waitStatus)
+{
+    while (!unread && !run->late) {
+        pid_t ended = waitpid(run->child, waitStatus, WNOHANG);
+        if (ended == run->child)
+            return true;
+        if (ended < 0 && errno != EINTR)
+            return false;
+        if (MillisecondsLeft(run->start) == 0)
+            run->late = true;
+        else
+            poll(nullptr, 0, kReapPollMilliseconds);
+    }
+    kill(run->child, SIGKILL);
+    while (waitpid(run->child, waitStatus, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 int RunKelvorn(char** argv, char* output, size_t capacity, size_t* size, ExportError* error)
 {
     char self[PATH_MAX] = {};
@@ -86,43 +177,43 @@ int RunKelvorn(char** argv, char* output, size_t capacity, size_t* size, ExportE
         return EXPORT_KELVORN_FAILED;
     }
     argv[0] = path;
+    // A parent that ignores SIGCHLD (some daemons leave it so) would have the
+    // system reap kelvorn unasked, and its status would be lost.
+    signal(SIGCHLD, SIG_DFL);
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return Fail(error, EXPORT_SYSTEM_ERROR, "cannot run kelvorn: ", strerror(errno));
-    pid_t child = fork();
-    if (child == 0)
+    struct tms unused;
+    Run run = {fork(), pipeEnds[0], times(&unused), false};
+    if (run.child == 0)
         StartKelvorn(argv, pipeEnds);
+    int forkError = errno;
     close(pipeEnds[1]);
-    FILE* stream = nullptr;
-    if (child > 0)
-        stream = fdopen(pipeEnds[0], "r");
-    if (stream == nullptr) {
-        int failure = errno;
+    if (run.child < 0) {
         close(pipeEnds[0]);
-        if (child > 0)
-            waitpid(child, nullptr, 0);
-        return Fail(error, EXPORT_SYSTEM_ERROR, "cannot run kelvorn: ", strerror(failure));
+        return Fail(error, EXPORT_SYSTEM_ERROR, "cannot run kelvorn: ", strerror(forkError));
     }
-    long got = ReadAll(stream, output, capacity);
+    long got = ReadOutput(&run, output, capacity);
     int readError = errno;
     // Closed before the wait, so that a kelvorn still writing ends.
-    fclose(stream);
+    close(run.fd);
     int waitStatus = 0;
-    while (waitpid(child, &waitStatus, 0) < 0) {
-        if (errno != EINTR)
-            return Fail(error, EXPORT_SYSTEM_ERROR, "cannot wait for kelvorn: ", strerror(errno));
-    }
+    if (!Reap(&run, got < 0, &waitStatus))
+        return Fail(error, EXPORT_SYSTEM_ERROR, "cannot wait for kelvorn: ", strerror(errno));
     if (got < 0)
         return Fail(error, EXPORT_SYSTEM_ERROR, "cannot read the output of kelvorn: ", strerror(readError));
     *size = static_cast<size_t>(got);
     // Output that fills the buffer is refused for its size by the caller;
     // the closed pipe may have ended kelvorn.
-    if (*size == capacity || (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0))
+    if (!run.late && (*size == capacity || (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0)))
         return EXPORT_OK;
     // kelvorn says on standard output why it failed ("ERROR: failed to open
     // /dev/adsl0, errno=2"): what it printed goes where messages go.
     fwrite(output, 1, *size, stderr);
-    if (WIFSIGNALED(waitStatus))
+    if (run.late)
+        snprintf(error->message, sizeof error->message, "kelvorn did not finish within %d s (--timeout) and was killed",
+                 g_timeoutSeconds);
+    else if (WIFSIGNALED(waitStatus))
         snprintf(error->message, sizeof error->message, "kelvorn ended by signal %d", WTERMSIG(waitStatus));
     else
         snprintf(error->message, sizeof error->message, "kelvorn ended with status %d", WEXITSTATUS(waitStatus));

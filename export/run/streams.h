@@ -21,13 +21,22 @@ long ReadAll(FILE* stream, char* buffer, size_t capacity);
 // False when neither holds it.
 bool FindKelvorn(const char* self, const char* searchPath, char* found, size_t size);
 
+// How long a run of kelvorn may take unless the command line says: far
+// more than a router's kelvorn needs, and short enough that runs from cron
+// every few minutes cannot pile up behind a hung driver.
+const int kDefaultKelvornSeconds = 30;
+
+// Sets how long each later run of kelvorn may take, in seconds.
+void LimitKelvornRuns(int seconds);
+
 // Runs kelvorn (execv, no shell) with the argument vector `argv`, whose
 // first slot it fills with kelvorn's path, its standard error passed
 // through, and reads its standard output into `output` (`capacity` bytes at
-// most). Returns EXPORT_OK, EXPORT_KELVORN_FAILED when kelvorn could not be
-// found or ended with a status other than 0 or by a signal, or
-// EXPORT_SYSTEM_ERROR, with `error` filled. When kelvorn failed, what it
-// printed goes to standard error.
+// most). A kelvorn that has not ended within the time LimitKelvornRuns set
+// is killed. Returns EXPORT_OK, EXPORT_KELVORN_FAILED when kelvorn could not
+// be found, ended with a status other than 0 or by a signal, or ran out of
+// time, or EXPORT_SYSTEM_ERROR, with `error` filled. When kelvorn failed,
+// what it printed goes to standard error.
 int RunKelvorn(char** argv, char* output, size_t capacity, size_t* size, ExportError* error);
 
 // A file replaced whole: the document goes to a temporary file beside it,

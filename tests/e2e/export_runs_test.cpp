@@ -25,7 +25,8 @@ const char kUsageLine[] =
 
 const char kHelp[] =
     "Usage: kelvorn-export [--format json|prometheus|svg|html] [--output FILE] [-- KELVORN-WORDS...]\n"
-    "       kelvorn-export [--format FORMAT] [--output FILE] --line-test [--wait SECONDS]\n"
+    "       kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS]\n"
+    "                      {-- KELVORN-WORDS...|--line-test [--wait SECONDS]}\n"
     "       kelvorn-export -h|--help|--version\n";
 
 const char kRunningJson[] = "{\n  \"schema\": 3,\n  \"delt_status\": \"running\"\n}\n";

@@ -171,6 +171,7 @@ void BuildCommand(const std::vector<std::string>& args, const std::string& scena
         argv->push_back(program);
     }
     argv->insert(argv->end(), args.begin(), args.end());
+    argv->insert(argv->begin(), options.launcher.begin(), options.launcher.end());
 }
 
 std::vector<char*> CStrings(std::vector<std::string>& strings)

@@ -69,6 +69,9 @@ struct RunOptions {
     std::string stdinPath;
     // The largest file the run may write, in bytes; -1 for no limit.
     long fileSizeLimit = -1;
+    // A command that starts the run (before any emulator or wrapper), such
+    // as a shell that sets what the run inherits and then execs "$@".
+    std::vector<std::string> launcher;
 };
 
 ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options);

@@ -135,6 +135,16 @@ int LocalServer::Connect() const
 
 std::string LocalServer::Get(const std::string& target) const
 {
+    std::string answer = Fetch(target);
+    size_t body = answer.find("\r\n\r\n");
+    bool ok = answer.compare(0, 5, "HTTP/") == 0 && answer.compare(8, 5, " 200 ") == 0;
+    if (!ok || body == std::string::npos)
+        return "";
+    return answer.substr(body + 4);
+}
+
+std::string LocalServer::Fetch(const std::string& target) const
+{
     int fd = Connect();
     if (fd < 0)
         return "";
@@ -149,11 +159,7 @@ std::string LocalServer::Get(const std::string& target) const
         }
     }
     close(fd);
-    size_t body = answer.find("\r\n\r\n");
-    bool ok = answer.compare(0, 5, "HTTP/") == 0 && answer.compare(8, 5, " 200 ") == 0;
-    if (!ok || body == std::string::npos)
-        return "";
-    return answer.substr(body + 4);
+    return answer;
 }
 
 bool StartNodeExporter(LocalServer* server, const std::string& folder, const std::string& log)
@@ -165,12 +171,13 @@ bool StartNodeExporter(LocalServer* server, const std::string& folder, const std
 }
 
 bool StartPrometheus(LocalServer* server, const std::string& folder, const std::string& ruleFile, int targetPort,
-                     const std::string& log)
+                     const std::string& log, const std::string& metricsPath)
 {
     std::string config = folder + "/prometheus.yml";
     std::ofstream(config) << "global:\n  scrape_interval: 1s\n  evaluation_interval: 1s\n"
                           << "rule_files:\n  - " << ruleFile << "\n"
-                          << "scrape_configs:\n  - job_name: node\n    static_configs:\n"
+                          << "scrape_configs:\n  - job_name: node\n    metrics_path: " << metricsPath << "\n"
+                          << "    static_configs:\n"
                           << "      - targets: ['127.0.0.1:" << targetPort << "']\n";
     if (!server->Start({"prometheus", "--config.file=" + config, "--storage.tsdb.path=" + folder + "/data",
                         "--web.listen-address=127.0.0.1:{port}"},
@@ -183,6 +190,11 @@ bool StartPrometheus(LocalServer* server, const std::string& folder, const std::
         usleep(100000);
     }
     return false;
+}
+
+bool StartWebServer(LocalServer* server, const std::string& root, const std::string& log)
+{
+    return server->Start({"busybox", "httpd", "-f", "-p", "127.0.0.1:{port}", "-h", root}, log);
 }
 
 std::string UrlEncoded(const std::string& text)

@@ -24,6 +24,8 @@ public:
     bool Start(const std::vector<std::string>& args, const std::string& log);
     // GET `target` over HTTP/1.0: the body of a 200 answer, else "".
     std::string Get(const std::string& target) const;
+    // The same, the whole answer: status line, header and body.
+    std::string Fetch(const std::string& target) const;
     int Port() const { return port_; }
     void Stop();
 
@@ -40,10 +42,15 @@ private:
 bool StartNodeExporter(LocalServer* server, const std::string& folder, const std::string& log);
 
 // A Prometheus server with its storage in `folder`, evaluating the rules of
-// `ruleFile` and scraping the node exporter at `targetPort` every second;
-// true once it says it is ready.
+// `ruleFile` and scraping `metricsPath` at `targetPort` (a node exporter's,
+// or a web server's CGI program) every second, as the job "node"; true
+// once it says it is ready.
 bool StartPrometheus(LocalServer* server, const std::string& folder, const std::string& ruleFile, int targetPort,
-                     const std::string& log);
+                     const std::string& log, const std::string& metricsPath = "/metrics");
+
+// BusyBox's web server, as routers run it, serving `root` (CGI programs in
+// its cgi-bin folder).
+bool StartWebServer(LocalServer* server, const std::string& root, const std::string& log);
 
 // `text` with every byte but letters, digits and "-_.~" as %XX, for a query
 // string.

@@ -128,7 +128,8 @@ TEST_F(Monitoring, EvaluatesTheShippedRules)
         EXPECT_EQ(rule.value("health", ""), "ok") << rule.dump();
         EXPECT_EQ(rule["labels"].count("severity"), 1u) << rule.dump();
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"KelvornFailing", "KelvornFiguresStale", "KelvornLineOutOfShowtime",
+    EXPECT_EQ(names, (std::vector<std::string>{"KelvornFailing", "KelvornFiguresStale", "KelvornTargetDown",
+                                               "KelvornFiguresMissing", "KelvornLineOutOfShowtime",
                                                "KelvornLineRetrained", "KelvornErroredSeconds",
                                                "KelvornSeverelyErroredSeconds", "KelvornUnavailableSeconds",
                                                "KelvornSnrMarginLow"}));
@@ -193,3 +194,81 @@ TEST_F(Monitoring, AFailedRunReadsAsAFailure)
 }
 
 }  // namespace
+
+namespace {
+
+// The sample lines of a Prometheus document (comments left out).
+int Samples(const std::string& document)
+{
+    int samples = 0;
+    size_t at = 0;
+    while (at < document.size()) {
+        size_t end = document.find('\n', at);
+        if (end == std::string::npos)
+            end = document.size();
+        if (end > at && document[at] != '#')
+            ++samples;
+        at = end + 1;
+    }
+    return samples;
+}
+
+// A scenario with the interval count of its error history set: the number
+// of earlier quarter hours the driver holds.
+std::string WithEarlierQuarterHours(const std::string& scenario, int count)
+{
+    return scenario + "reply GET_ERR_HISTORY\nu16 1980 " + std::to_string(count) + "\n";
+}
+
+}  // namespace
+
+// The series a router costs, as export/README.md gives them: its document
+// of info --stats in showtime, before the driver holds an earlier quarter
+// hour, out of showtime with and without one; and a real node exporter's
+// own beside them, with the text-file collector alone and with
+// --web.disable-exporter-metrics.
+TEST(RouterSeries, AsTheDocumentsCountThem)
+{
+    const std::string showtime = ReadFile(ScenarioDir() + "/showtime-interleaved.scenario");
+    const std::string idle = ReadFile(ScenarioDir() + "/idle.scenario");
+    const struct {
+        const char* name;
+        std::string scenario;
+        int samples;
+    } documents[] = {
+        {"in showtime", showtime, 85},
+        {"in showtime, no earlier quarter hour", WithEarlierQuarterHours(showtime, 0), 79},
+        {"out of showtime", WithEarlierQuarterHours(idle, 3), 34},
+        {"out of showtime, no earlier quarter hour", WithEarlierQuarterHours(idle, 0), 28},
+    };
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.name);
+        ToolRun run = RunExportOfKelvorn(d.scenario, {"--format", "prometheus", "--", "info", "--stats"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Samples(run.out), d.samples) << run.out;
+    }
+
+    std::string folder = NewTempFolder("router-series");
+    std::string textfiles = folder + "/textfile";
+    ASSERT_EQ(system(("mkdir " + textfiles).c_str()), 0);
+    ToolRun cron = RunExportOfKelvorn(showtime, {"--format", "prometheus", "--output", textfiles + "/adsl.prom", "--",
+                                                 "info", "--stats"});
+    ASSERT_EQ(cron.status, 0) << cron.err;
+    const struct {
+        std::vector<std::string> options;
+        int own;  // the node exporter's own samples, its file's time among them
+    } exporters[] = {
+        {{}, 51},
+        {{"--web.disable-exporter-metrics"}, 7},
+    };
+    for (const auto& e : exporters) {
+        SCOPED_TRACE(Describe(e.options));
+        LocalServer exporter;
+        std::vector<std::string> args = {"prometheus-node-exporter", "--web.listen-address=127.0.0.1:{port}",
+                                         "--collector.disable-defaults", "--collector.textfile",
+                                         "--collector.textfile.directory=" + textfiles};
+        args.insert(args.end(), e.options.begin(), e.options.end());
+        ASSERT_TRUE(exporter.Start(args, folder + "/node-exporter.log")) << ReadFile(folder + "/node-exporter.log");
+        EXPECT_EQ(Samples(exporter.Get("/metrics")), 85 + e.own);
+    }
+}
