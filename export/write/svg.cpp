@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "export/model/hlog.h"
+#include "export/verdict/judgement.h"
+#include "export/write/judgement_writers.h"
 #include "export/write/svg_marks.h"
 #include "export/write/writers.h"
 
@@ -29,11 +31,15 @@ enum PanelStyle : uint8_t {
     STYLE_CURVE,
     STYLE_BARS,  // one bar a tone, up from the bottom of the range
     STYLE_DOTS,  // one dot a tone: values that jump from tone to tone
+    STYLE_EARLIER,  // an earlier test's values under the new: a dotted curve
 };
 
 // The class of the path of each style, by PanelStyle.
-const char kStyleClasses[][2] = {"c", "b", "d"};
-static_assert(sizeof kStyleClasses / sizeof kStyleClasses[0] == STYLE_DOTS + 1, "a class per style");
+const char kStyleClasses[][2] = {"c", "b", "d", "w"};
+static_assert(sizeof kStyleClasses / sizeof kStyleClasses[0] == STYLE_EARLIER + 1, "a class per style");
+// The earlier test's curves are muted, and dotted for a reader who cannot
+// tell the colours apart.
+const char kEarlierColour[] = "#8c8c8c";
 
 // A tone's value in the panel's unit; false where the tone has no value.
 // `scale` is the dump's HLINSC, 0 when it was not dumped.
@@ -169,7 +175,7 @@ void WriteValues(FILE* out, const PanelKind& kind, const ToneSet& tones, int32_t
             fprintf(out, "M%.1f %dV%.1f", ToneX(tone), bottom, y);
         } else if (kind.style == STYLE_DOTS && present) {
             fprintf(out, "M%.1f %.1fh0", ToneX(tone), y);
-        } else if (kind.style == STYLE_CURVE && present) {
+        } else if ((kind.style == STYLE_CURVE || kind.style == STYLE_EARLIER) && present) {
             fprintf(out, "%s%.1f %.1f", previous ? "L" : "M", ToneX(tone), y);
             // A value alone between gaps shows as a dot: the round cap of a
             // line of no length.
@@ -200,14 +206,33 @@ void WriteClippedNote(FILE* out, const PanelKind& kind, const int clipped[2], in
     fputs("</text>\n", out);
 }
 
-void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScale, int32_t scale,
-                const LineDiagnosis& diagnosis)
+// The earlier test's values of a panel, drawn before the new ones so that
+// these stand over them; what lies beyond the range is not counted again.
+void WriteEarlierValues(FILE* out, int set, const EarlierTest& before, int plotTop)
 {
+    const ToneSet& tones = before.delt->tones[set];
+    int32_t scale = 0;
+    bool haveScale = DumpedHlinScale(*before.delt, &scale);
+    if (!tones.present || (set == TONES_HLIN && !haveScale))
+        return;
+    PanelKind earlier = kPanels[set];
+    earlier.style = STYLE_EARLIER;
+    earlier.colour = kEarlierColour;
+    int clipped[2] = {0, 0};
+    WriteValues(out, earlier, tones, scale, plotTop, clipped);
+}
+
+void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScale, int32_t scale,
+                const LineJudgement& judged)
+{
+    const LineDiagnosis& diagnosis = judged.diagnosis;
     const PanelKind& kind = kPanels[set];
     int plotTop = top + kPlotTop;
     fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", kind.id, kLeft, top + 18,
             kind.title);
     WriteAxes(out, kind, plotTop);
+    if (judged.before.present)
+        WriteEarlierValues(out, set, judged.before, plotTop);
     int clipped[2] = {0, 0};
     WriteValues(out, kind, tones, scale, plotTop, clipped);
     // The verdict's evidence over the values.
@@ -275,16 +300,18 @@ const char kPictureRules[] =
     ".b{stroke-width:1.5}.v{font:13px sans-serif}.m,.mn,.pk{font:11px sans-serif;fill:#555}.m{text-anchor:end}"
     ".pk{text-anchor:middle;fill:#a33}.fit{fill:none;stroke:#222;stroke-width:1.2;stroke-dasharray:6 4}"
     ".under{fill:#000;fill-opacity:.06}.notch{stroke:#c0392b;stroke-dasharray:3 3}"
-    ".floor{stroke:#c2410c;stroke-dasharray:2 4}.peak{fill:#a33}";
+    ".floor{stroke:#c2410c;stroke-dasharray:2 4}.peak{fill:#a33}"
+    ".w{fill:none;stroke-width:2;stroke-dasharray:.5 3.5;stroke-linecap:round}.wk{text-anchor:end;fill:#555}.wn{fill:#a33;font-weight:bold}";
 
-void WriteSvg(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out)
+void WriteSvg(const ExportDocument& doc, const LineJudgement& judged, FILE* out)
 {
     fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", out);
-    WriteDeltPicture(doc, diagnosis, true, out);
+    WriteDeltPicture(doc, judged, true, out);
 }
 
-void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis, bool standalone, FILE* out)
+void WriteDeltPicture(const ExportDocument& doc, const LineJudgement& judged, bool standalone, FILE* out)
 {
+    const LineDiagnosis& diagnosis = judged.diagnosis;
     const DeltResults& delt = doc.delt;
     int panels = 0;
     for (const ToneSet& set : delt.tones) {
@@ -294,7 +321,7 @@ void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis,
     // A page says the findings before the picture.
     int header = kHeaderHeight;
     if (standalone)
-        header += FindingsHeight(diagnosis);
+        header += FindingsHeight(diagnosis) + ChangesHeight(judged.before);
     int height = header + panels * kPanelHeight;
     fprintf(out,
             "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\">\n"
@@ -306,13 +333,20 @@ void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis,
     WriteSummary(out, delt);
     if (standalone)
         WriteFindingsSvg(out, diagnosis, kHeaderHeight - 12);
+    if (standalone)
+        WriteChangesSvg(out, judged.before, kHeaderHeight - 12 + FindingsHeight(diagnosis));
+    if (judged.before.present)
+        fprintf(out,
+                "<path class=\"w\" stroke=\"%s\" d=\"M%d 22h28\"/><text x=\"%d\" y=\"26\" class=\"wk\">"
+                "the earlier line test, dotted</text>\n",
+                kEarlierColour, kWidth - 48, kWidth - 54);
     int32_t scale = 0;
     bool haveScale = DumpedHlinScale(delt, &scale);
     int top = header;
     for (int set = 0; set < kToneSetCount; ++set) {
         if (!delt.tones[set].present)
             continue;
-        WritePanel(out, top, set, delt.tones[set], haveScale, scale, diagnosis);
+        WritePanel(out, top, set, delt.tones[set], haveScale, scale, judged);
         top += kPanelHeight;
     }
     fputs("</svg>\n", out);

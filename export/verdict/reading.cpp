@@ -1,0 +1,165 @@
+#include "export/verdict/reading.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "export/model/figures.h"
+#include "export/model/rounding.h"
+#include "export/verdict/advice.h"
+#include "export/verdict/words.h"
+
+#define LINE_GRADE_WORD(id, word) word,
+const char* const kLineGradeWords[kLineGradeCount] = {LINE_GRADES(LINE_GRADE_WORD)};
+
+namespace {
+
+// The figures of an error history period, in the order of kBlockFigures.
+#define BLOCK_COUNTER_INDEX(format, offset, type, name) BLOCK_##name,
+enum BlockCounter { BLOCK_elapsed_seconds, ERR_COUNTERS(BLOCK_COUNTER_INDEX) };
+
+const char kShowtime[] = "showtime";
+
+void Say(LineReading* reading, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void Say(LineReading* reading, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vsnprintf(reading->sentences[reading->sentenceCount++], kReadingSentenceSize, format, args);
+    va_end(args);
+}
+
+// The downstream figure of a pair, or -1 where it was not printed.
+long long Down(const DownUp& pair)
+{
+    if (pair.down.at == nullptr || ClassOfFigure(pair.down) != FIGURE_NUMBER)
+        return -1;
+    return FigureValue(pair.down);
+}
+
+// A count before its noun: "no" for none.
+NumberText Count(long long count)
+{
+    if (count != 0)
+        return GroupedNumber(count);
+    NumberText none = {"no"};
+    return none;
+}
+
+const char* Plural(long long count, const char* one, const char* more)
+{
+    if (count == 1)
+        return one;
+    return more;
+}
+
+void ReadFigures(const ExportDocument& doc, const LineDiagnosis& diagnosis, ReadingFigures* figures)
+{
+    figures->stateKnown = doc.state.present || doc.line.present;
+    figures->up = (doc.state.present && doc.state.status != nullptr && strcmp(doc.state.status, kShowtime) == 0) ||
+                  (doc.line.present && doc.line.showtime);
+    const ErrorBlocks& periods = doc.history.intervals;
+    figures->historyHeld = doc.history.present && periods.count > 0;
+    for (int i = 0; i < periods.count; ++i) {
+        const TextSpan* block = periods.blocks[i].figures;
+        figures->heldSeconds += FigureValue(block[BLOCK_elapsed_seconds]);
+        figures->erroredSeconds += FigureValue(block[BLOCK_errored_seconds]);
+        figures->losses += FigureValue(block[BLOCK_los]) + FigureValue(block[BLOCK_lof]);
+    }
+    figures->lineTest = diagnosis.present;
+    figures->loopJudged = diagnosis.loop.present;
+    for (int row = 0; row < kFindingAdviceCount && figures->holdingBack == nullptr; ++row) {
+        for (int i = 0; i < diagnosis.findingCount; ++i) {
+            if (kFindingAdvice[row].holdsBack == HOLDS_BACK &&
+                strcmp(diagnosis.findings[i].code, kFindingAdvice[row].code) == 0)
+                figures->holdingBack = kFindingAdvice[row].code;
+        }
+    }
+}
+
+// The rate the line runs at against what it could carry.
+void SayRate(const ExportDocument& doc, const LineDiagnosis& diagnosis, LineReading* reading)
+{
+    const ReadingFigures& figures = reading->figures;
+    long long rate = Down(doc.state.rateKbps);
+    if (rate < 0)
+        rate = Down(doc.line.figures[LINE_FIGURE_rate_kbps]);
+    long long attainable = Down(doc.line.figures[LINE_FIGURE_max_rate_kbps]);
+    const BitsReading& bits = diagnosis.bits;
+    char could[kReadingSentenceSize] = "";
+    if (attainable >= 0)
+        snprintf(could, sizeof could, "; the modem could reach %s", GroupedNumber(attainable).text);
+    if (bits.present && bits.snrRateKbps > 0) {
+        size_t at = strlen(could);
+        snprintf(could + at, sizeof could - at, "%s the line test's SNR would carry %s at the line's margin",
+                 at > 0 ? ", and" : ";", GroupedNumber(bits.snrRateKbps).text);
+    }
+    if (figures.up && rate >= 0)
+        Say(reading, "The line runs at %s kbit/s downstream%s.", GroupedNumber(rate).text, could);
+    else if (figures.stateKnown && !figures.up && !figures.lineTest)
+        Say(reading, "The line is not up: the modem reports it %s.",
+            doc.state.status != nullptr ? doc.state.status : "out of showtime");
+    else if (bits.present && bits.snrRateKbps > 0)
+        Say(reading, "Its bits carry %s kbit/s downstream%s.", GroupedNumber(bits.bitsRateKbps).text, could);
+}
+
+void SayStability(LineReading* reading)
+{
+    const ReadingFigures& figures = reading->figures;
+    if (!figures.historyHeld)
+        return;
+    bool stable = figures.losses == 0 &&
+                  figures.erroredSeconds * kStableSecondsPerErroredSecond <= figures.heldSeconds;
+    Say(reading, "It was %s over the %s hours the driver holds: %s errored %s and %s %s of signal or frame.",
+        stable ? "stable" : "not stable", GroupedNumber(figures.heldSeconds / 3600.0).text,
+        Count(figures.erroredSeconds).text, Plural(figures.erroredSeconds, "second", "seconds"),
+        Count(figures.losses).text, Plural(figures.losses, "loss", "losses"));
+}
+
+void SayHoldingBack(LineReading* reading)
+{
+    const ReadingFigures& figures = reading->figures;
+    const FindingAdvice* advice = nullptr;
+    if (figures.holdingBack != nullptr)
+        advice = AdviceFor(figures.holdingBack);
+    if (!figures.lineTest)
+        Say(reading, "A line test would tell what holds it back.");
+    else if (!figures.loopJudged)
+        Say(reading, "No tone of the line test stands 10 dB above the noise: the loop itself is at fault.");
+    else if (advice != nullptr)
+        Say(reading, "What holds it back most is %s: what to do about it follows.", advice->what);
+    else
+        Say(reading, "Nothing holds it back but the length of its loop.");
+}
+
+}  // namespace
+
+LineGrade GradeOf(const ReadingFigures& figures)
+{
+    // A line test takes the line out of showtime while it runs.
+    if (figures.stateKnown && !figures.up && !figures.lineTest)
+        return GRADE_FAULTY;
+    if (figures.historyHeld && (figures.losses > 0 || figures.erroredSeconds * kStableSecondsPerErroredSecond >
+                                                          figures.heldSeconds))
+        return GRADE_FAULTY;
+    if (figures.lineTest && !figures.loopJudged)
+        return GRADE_FAULTY;
+    if (figures.holdingBack != nullptr)
+        return GRADE_LIMITED;
+    return GRADE_GOOD;
+}
+
+void ReadLine(const ExportDocument& doc, const LineDiagnosis& diagnosis, LineReading* reading)
+{
+    memset(reading, 0, sizeof *reading);
+    ReadFigures(doc, diagnosis, &reading->figures);
+    const ReadingFigures& figures = reading->figures;
+    reading->present = figures.stateKnown || figures.historyHeld || figures.lineTest;
+    if (!reading->present)
+        return;
+    reading->grade = GradeOf(figures);
+    SayRate(doc, diagnosis, reading);
+    SayStability(reading);
+    SayHoldingBack(reading);
+}
