@@ -28,6 +28,17 @@ bool SnrRate(const LineDiagnosis& diagnosis, double* value)
     return diagnosis.bits.present;
 }
 
+// A figure as its row writes it: whole numbers with their thousands
+// apart, others to their decimals.
+NumberText FigureText(const ComparedFigure& row, double value)
+{
+    if (row.places == 0)
+        return GroupedNumber(value);
+    NumberText n;
+    snprintf(n.text, sizeof n.text, "%.*f", row.places, Rounded(value, row.places));
+    return n;
+}
+
 void Say(EarlierTest* before, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 void Say(EarlierTest* before, const char* format, ...)
@@ -79,8 +90,8 @@ void CompareFigures(const LineDiagnosis& earlier, const LineDiagnosis& now, Earl
         double was = 0, is = 0;
         if (!row.value(earlier, &was) || !row.value(now, &is))
             continue;
-        Say(before, "%s: %.*f %s before, %.*f %s now", row.label, row.places, Rounded(was, row.places), row.unit,
-            row.places, Rounded(is, row.places), row.unit);
+        Say(before, "%s: %s %s before, %s %s now", row.label, FigureText(row, was).text, row.unit,
+            FigureText(row, is).text, row.unit);
     }
 }
 
