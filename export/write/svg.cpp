@@ -208,12 +208,14 @@ void WriteClippedNote(FILE* out, const PanelKind& kind, const int clipped[2], in
 
 // The earlier test's values of a panel, drawn before the new ones so that
 // these stand over them; what lies beyond the range is not counted again.
+// Values that jump from tone to tone (the gains) would make a curve of
+// noise, so their panel shows the new test alone.
 void WriteEarlierValues(FILE* out, int set, const EarlierTest& before, int plotTop)
 {
     const ToneSet& tones = before.delt->tones[set];
     int32_t scale = 0;
     bool haveScale = DumpedHlinScale(*before.delt, &scale);
-    if (!tones.present || (set == TONES_HLIN && !haveScale))
+    if (!tones.present || (set == TONES_HLIN && !haveScale) || kPanels[set].style == STYLE_DOTS)
         return;
     PanelKind earlier = kPanels[set];
     earlier.style = STYLE_EARLIER;
@@ -301,7 +303,7 @@ const char kPictureRules[] =
     ".pk{text-anchor:middle;fill:#a33}.fit{fill:none;stroke:#222;stroke-width:1.2;stroke-dasharray:6 4}"
     ".under{fill:#000;fill-opacity:.06}.notch{stroke:#c0392b;stroke-dasharray:3 3}"
     ".floor{stroke:#c2410c;stroke-dasharray:2 4}.peak{fill:#a33}"
-    ".w{fill:none;stroke-width:2;stroke-dasharray:.5 3.5;stroke-linecap:round}.wk{text-anchor:end;fill:#555}.wn{fill:#a33;font-weight:bold}";
+    ".w{fill:none;stroke-width:2;stroke-dasharray:.5 3.5;stroke-linecap:round}.wn{fill:#a33;font-weight:bold}";
 
 void WriteSvg(const ExportDocument& doc, const LineJudgement& judged, FILE* out)
 {
@@ -337,9 +339,9 @@ void WriteDeltPicture(const ExportDocument& doc, const LineJudgement& judged, bo
         WriteChangesSvg(out, judged.before, kHeaderHeight - 12 + FindingsHeight(diagnosis));
     if (judged.before.present)
         fprintf(out,
-                "<path class=\"w\" stroke=\"%s\" d=\"M%d 22h28\"/><text x=\"%d\" y=\"26\" class=\"wk\">"
-                "the earlier line test, dotted</text>\n",
-                kEarlierColour, kWidth - 48, kWidth - 54);
+                "<g id=\"earlier\"><path class=\"w\" stroke=\"%s\" d=\"M20 70h24\"/>"
+                "<text x=\"50\" y=\"74\">the earlier test</text></g>\n",
+                kEarlierColour);
     int32_t scale = 0;
     bool haveScale = DumpedHlinScale(delt, &scale);
     int top = header;
