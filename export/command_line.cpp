@@ -7,7 +7,7 @@ const char kExportUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg
 
 const char kExportHelpText[] =
     "       kelvorn-export [--format FORMAT] [--output FILE] --line-test [--wait SECONDS] [--save FILE]\n"
-    "       either with --before FILE: an earlier line test to compare with\n"
+    "       kelvorn-export [--format FORMAT] [--output FILE] --before FILE [--line-test ... | -- KELVORN-WORDS...]\n"
     "       kelvorn-export -h|--help|--version\n";
 
 // The line test's wait: two minutes unless asked, a day at most.

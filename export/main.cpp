@@ -99,15 +99,18 @@ static int ReadEarlier(const ExportOptions& options, char* text, EarlierInput* e
     return CheckEarlier(*earlier, error);
 }
 
-// Keeps what the line test read in the file of --save, replaced whole.
-static int SaveLineTest(const char* path, const char* input, size_t size, ExportError* error)
+// Keeps what the line test read in the file of --save, replaced whole once
+// the document is written; on a failure the file stays as it was. Its
+// temporary file is made before the test, so that a name that cannot be
+// written is refused before the test takes the line down.
+static int SaveLineTest(int status, const char* input, size_t size, OutputFile* save, ExportError* error)
 {
-    OutputFile file;
-    int status = OpenOutputFile(path, &file, error);
-    if (status != EXPORT_OK)
+    if (status != EXPORT_OK) {
+        DiscardOutputFile(save);
         return status;
-    fwrite(input, 1, size, file.stream);
-    return CommitOutputFile(&file, error);
+    }
+    fwrite(input, 1, size, save->stream);
+    return CommitOutputFile(save, error);
 }
 
 // The document of the input read, or (with a null `input`) of a kelvorn run
@@ -177,10 +180,16 @@ int main(int argc, char** argv)
         earlierText = static_cast<char*>(malloc(kMaxInput + 1));
     if (input == nullptr || (options.before != nullptr && earlierText == nullptr))
         snprintf(error.message, sizeof error.message, "out of memory");
-    else if (options.before != nullptr)
-        status = ReadEarlier(options, earlierText, &earlier, &error);
     else
         status = EXPORT_OK;
+    OutputFile save;
+    bool saving = false;
+    if (status == EXPORT_OK && options.save != nullptr) {
+        status = OpenOutputFile(options.save, &save, &error);
+        saving = status == EXPORT_OK;
+    }
+    if (status == EXPORT_OK && options.before != nullptr)
+        status = ReadEarlier(options, earlierText, &earlier, &error);
     if (status == EXPORT_OK)
         status = ReadInput(options, input, &size, &kelvornFailed, &error);
     const EarlierInput* before = nullptr;
@@ -188,8 +197,8 @@ int main(int argc, char** argv)
         before = &earlier;
     if (status == EXPORT_OK)
         status = WriteDocument(options, input, size, before, &error);
-    if (status == EXPORT_OK && options.save != nullptr)
-        status = SaveLineTest(options.save, input, size, &error);
+    if (saving)
+        status = SaveLineTest(status, input, size, &save, &error);
     free(earlierText);
     free(input);
     Complain(status, error);

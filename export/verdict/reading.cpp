@@ -54,6 +54,17 @@ const char* Plural(long long count, const char* one, const char* more)
     return more;
 }
 
+// The time the history spans: in minutes below two hours, else in hours.
+NumberText Span(long long seconds)
+{
+    NumberText n;
+    if (seconds < 2 * 3600)
+        snprintf(n.text, sizeof n.text, "%lld %s", seconds / 60, Plural(seconds / 60, "minute", "minutes"));
+    else
+        snprintf(n.text, sizeof n.text, "%.20s hours", GroupedNumber(seconds / 3600.0).text);
+    return n;
+}
+
 void ReadFigures(const ExportDocument& doc, const LineDiagnosis& diagnosis, ReadingFigures* figures)
 {
     figures->stateKnown = doc.state.present || doc.line.present;
@@ -111,8 +122,8 @@ void SayStability(LineReading* reading)
         return;
     bool stable = figures.losses == 0 &&
                   figures.erroredSeconds * kStableSecondsPerErroredSecond <= figures.heldSeconds;
-    Say(reading, "It was %s over the %s hours the driver holds: %s errored %s and %s %s of signal or frame.",
-        stable ? "stable" : "not stable", GroupedNumber(figures.heldSeconds / 3600.0).text,
+    Say(reading, "It was %s over the %s the driver holds: %s errored %s and %s %s of signal or frame.",
+        stable ? "stable" : "not stable", Span(figures.heldSeconds).text,
         Count(figures.erroredSeconds).text, Plural(figures.erroredSeconds, "second", "seconds"),
         Count(figures.losses).text, Plural(figures.losses, "loss", "losses"));
 }

@@ -50,6 +50,7 @@ void WriteReadingJson(FILE* out, const LineReading& reading, const LineDiagnosis
         fprintf(out, "%s\n      \"%s\"", i > 0 ? "," : "", reading.sentences[i]);
     fputs("\n    ],\n    \"advice\": [", out);
     const char* separator = "";
+    const char* end = "]";
     for (int i = 0; i < diagnosis.findingCount; ++i) {
         const FindingAdvice* advice = AdviceFor(diagnosis.findings[i].code);
         if (advice == nullptr || !FirstOfItsCode(diagnosis, i))
@@ -57,8 +58,9 @@ void WriteReadingJson(FILE* out, const LineReading& reading, const LineDiagnosis
         fprintf(out, "%s\n      {\"code\": \"%s\", \"subscriber\": \"%s\", \"provider\": \"%s\"}", separator,
                 advice->code, advice->subscriber, advice->provider);
         separator = ",";
+        end = "\n    ]";
     }
-    fputs("\n    ]\n  }", out);
+    fprintf(out, "%s\n  }", end);
 }
 
 void WriteReadingHtml(FILE* out, const LineReading& reading)
