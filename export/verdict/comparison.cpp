@@ -107,7 +107,10 @@ static_assert(sizeof kComparedFigures / sizeof kComparedFigures[0] == kComparedF
 bool SameTap(int metresA, int metresB)
 {
     int apart = abs(metresA - metresB);
-    return apart <= kSameTapMetres || apart <= kSameTapPart * (metresA > metresB ? metresA : metresB);
+    int shorter = metresA;
+    if (metresB < shorter)
+        shorter = metresB;
+    return apart <= kSameTapMetres || apart <= kSameTapPart * shorter;
 }
 
 int FindStation(const InterferenceReading& interference, int tone)

@@ -14,8 +14,8 @@
 // whichever is more.
 constexpr double kSameLinePart = 0.05;
 constexpr double kSameLineDb = 1.0;
-// Two taps are one where their lengths lie this part, or this many metres,
-// apart at most; two stations where their tones lie this close.
+// Two taps are one where their lengths lie this part of the shorter, or this
+// many metres, apart at most; two stations where their tones lie this close.
 constexpr double kSameTapPart = 0.15;
 constexpr int kSameTapMetres = 10;
 constexpr int kSameStationTones = 2;
