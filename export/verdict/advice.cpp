@@ -13,27 +13,21 @@ constexpr FindingAdvice Advice(const char* code, HoldsBack holdsBack, const char
 
 constexpr FindingAdvice kFindingAdvice[] = {
     Advice("bridged_tap", HOLDS_BACK, "a bridged tap",
-           "Try the modem at the first socket with every extension unplugged: the tap may be the home's wiring.",
-           "Remove the tap, an open branch of cable on the pair."),
+           "Try the modem at the first socket with every extension unplugged: the tap may be house wiring.",
+           "Remove the tap, an open branch on the pair."),
     Advice("interference", HOLDS_BACK, "radio interference",
-           "Fit a filter on every socket, use a short twisted cable from socket to modem, keep the modem away from"
-           " power supplies and lamps.",
-           "If it stays with the home's wiring in order, check the drop wire and joints for a poor balance."),
-    Advice("bits_below_snr", HOLDS_BACK, "tones carrying fewer bits than their SNR allows",
-           "Restart the modem so that it trains again; if that does not help, try another modem.",
-           "Retrain the line and check its profile."),
-    Advice("crosstalk", HOLDS_BACK, "crosstalk from other lines in the cable",
-           "Nothing in the home helps against crosstalk.",
+           "Fit a filter on every socket, a short twisted cable to the modem, and keep the modem away from power"
+           " supplies and lamps.",
+           "If it stays, check the drop wire and joints for poor balance."),
+    Advice("bits_below_snr", HOLDS_BACK, "bits short of the SNR",
+           "Restart the modem to train again; if that fails, try another modem.", "Retrain the line, check its profile."),
+    Advice("crosstalk", HOLDS_BACK, "crosstalk", "Nothing in the home helps against crosstalk.",
            "Move the line to a quieter pair, or serve it from nearer."),
-    Advice("loop_length", HOLDS_BACK_BY_LENGTH, "the length of the loop",
-           "Nothing in the home shortens the loop; the modem at the first socket loses least.",
-           "The rate the line test's SNR would carry is what a loop of this length carries; more needs a shorter"
-           " loop."),
-    Advice("band_limited", HOLDS_BACK_BY_LENGTH, "the length of the loop",
-           "Nothing in the home brings back the highest tones of a long loop.",
-           "Only a shorter loop carries the tones above this frequency."),
-    Advice("clean", HOLDS_NOTHING_BACK, "", "Nothing to do: the line test shows no fault.",
-           "Nothing to repair on the line."),
+    Advice("loop_length", HOLDS_BACK_BY_LENGTH, "its length", "Nothing in the home shortens the loop.",
+           "The SNR's rate is what a loop this long carries; more needs a shorter loop."),
+    Advice("band_limited", HOLDS_BACK_BY_LENGTH, "its length", "Nothing in the home restores a long loop's high tones.",
+           "Only a shorter loop carries the tones above this."),
+    Advice("clean", HOLDS_NOTHING_BACK, "", "Nothing to do: the test shows no fault.", "Nothing to repair."),
 };
 const int kFindingAdviceCount = sizeof kFindingAdvice / sizeof kFindingAdvice[0];
 

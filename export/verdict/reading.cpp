@@ -1,5 +1,6 @@
 #include "export/verdict/reading.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -31,15 +32,25 @@ void Say(LineReading* reading, const char* format, ...)
 }
 
 // The downstream figure of a pair, or -1 where it was not printed.
-long long Down(const DownUp& pair)
+long Down(const DownUp& pair)
 {
     if (pair.down.at == nullptr || ClassOfFigure(pair.down) != FIGURE_NUMBER)
         return -1;
-    return FigureValue(pair.down);
+    return static_cast<long>(FigureValue(pair.down));
+}
+
+// A 32-bit counter as the count the driver meant: kelvorn prints it with
+// "%d", so a negative figure stands for 2^32 more.
+double Counter(const TextSpan& figure)
+{
+    double count = static_cast<long>(FigureValue(figure));
+    if (count < 0)
+        count += 4294967296.0;
+    return count;
 }
 
 // A count before its noun: "no" for none.
-NumberText Count(long long count)
+NumberText Count(double count)
 {
     if (count != 0)
         return GroupedNumber(count);
@@ -47,22 +58,11 @@ NumberText Count(long long count)
     return none;
 }
 
-const char* Plural(long long count, const char* one, const char* more)
+const char* Plural(double count, const char* one, const char* more)
 {
     if (count == 1)
         return one;
     return more;
-}
-
-// The time the history spans: in minutes below two hours, else in hours.
-NumberText Span(long long seconds)
-{
-    NumberText n;
-    if (seconds < 2 * 3600)
-        snprintf(n.text, sizeof n.text, "%lld %s", seconds / 60, Plural(seconds / 60, "minute", "minutes"));
-    else
-        snprintf(n.text, sizeof n.text, "%.20s hours", GroupedNumber(seconds / 3600.0).text);
-    return n;
 }
 
 void ReadFigures(const ExportDocument& doc, const LineDiagnosis& diagnosis, ReadingFigures* figures)
@@ -74,9 +74,9 @@ void ReadFigures(const ExportDocument& doc, const LineDiagnosis& diagnosis, Read
     figures->historyHeld = doc.history.present && periods.count > 0;
     for (int i = 0; i < periods.count; ++i) {
         const TextSpan* block = periods.blocks[i].figures;
-        figures->heldSeconds += FigureValue(block[BLOCK_elapsed_seconds]);
-        figures->erroredSeconds += FigureValue(block[BLOCK_errored_seconds]);
-        figures->losses += FigureValue(block[BLOCK_los]) + FigureValue(block[BLOCK_lof]);
+        figures->heldSeconds += Counter(block[BLOCK_elapsed_seconds]);
+        figures->erroredSeconds += Counter(block[BLOCK_errored_seconds]);
+        figures->losses += Counter(block[BLOCK_los]) + Counter(block[BLOCK_lof]);
     }
     figures->lineTest = diagnosis.present;
     figures->loopJudged = diagnosis.loop.present;
@@ -93,26 +93,28 @@ void ReadFigures(const ExportDocument& doc, const LineDiagnosis& diagnosis, Read
 void SayRate(const ExportDocument& doc, const LineDiagnosis& diagnosis, LineReading* reading)
 {
     const ReadingFigures& figures = reading->figures;
-    long long rate = Down(doc.state.rateKbps);
+    long rate = Down(doc.state.rateKbps);
     if (rate < 0)
         rate = Down(doc.line.figures[LINE_FIGURE_rate_kbps]);
-    long long attainable = Down(doc.line.figures[LINE_FIGURE_max_rate_kbps]);
+    long attainable = Down(doc.line.figures[LINE_FIGURE_max_rate_kbps]);
     const BitsReading& bits = diagnosis.bits;
-    char could[kReadingSentenceSize] = "";
-    if (attainable >= 0)
-        snprintf(could, sizeof could, "; the modem could reach %s", GroupedNumber(attainable).text);
-    if (bits.present && bits.snrRateKbps > 0) {
-        size_t at = strlen(could);
-        snprintf(could + at, sizeof could - at, "%s the line test's SNR would carry %s at the line's margin",
-                 at > 0 ? ", and" : ";", GroupedNumber(bits.snrRateKbps).text);
-    }
-    if (figures.up && rate >= 0)
-        Say(reading, "The line runs at %s kbit/s downstream%s.", GroupedNumber(rate).text, could);
-    else if (figures.stateKnown && !figures.up && !figures.lineTest)
+    bool carries = bits.present && bits.snrRateKbps > 0;
+    if (figures.stateKnown && !figures.up && !figures.lineTest) {
         Say(reading, "The line is not up: the modem reports it %s.",
             doc.state.status != nullptr ? doc.state.status : "out of showtime");
-    else if (bits.present && bits.snrRateKbps > 0)
-        Say(reading, "Its bits carry %s kbit/s downstream%s.", GroupedNumber(bits.bitsRateKbps).text, could);
+        return;
+    }
+    // Out of showtime for its test, the line is read from the test's bits.
+    const char* subject = "The line runs at";
+    if (!figures.up || rate < 0) {
+        subject = "Its bits carry";
+        rate = bits.bitsRateKbps;
+    }
+    if (figures.up || carries)
+        Say(reading, "%s %s kbit/s downstream%s%s%s%s%s.", subject, GroupedNumber(rate).text,
+            attainable >= 0 ? "; the modem could reach " : "", attainable >= 0 ? GroupedNumber(attainable).text : "",
+            carries ? "; the line test's SNR would carry " : "", carries ? GroupedNumber(bits.snrRateKbps).text : "",
+            carries ? " at the line's margin" : "");
 }
 
 void SayStability(LineReading* reading)
@@ -122,8 +124,15 @@ void SayStability(LineReading* reading)
         return;
     bool stable = figures.losses == 0 &&
                   figures.erroredSeconds * kStableSecondsPerErroredSecond <= figures.heldSeconds;
-    Say(reading, "It was %s over the %s the driver holds: %s errored %s and %s %s of signal or frame.",
-        stable ? "stable" : "not stable", Span(figures.heldSeconds).text,
+    // In minutes below two hours, else in hours.
+    double minutes = floor(figures.heldSeconds / 60);
+    const char* unit = Plural(minutes, "minute", "minutes");
+    if (minutes >= 120) {
+        minutes = minutes / 60;
+        unit = "hours";
+    }
+    Say(reading, "It was %s over the %s %s the driver holds: %s errored %s and %s %s of signal or frame.",
+        stable ? "stable" : "not stable", GroupedNumber(minutes).text, unit,
         Count(figures.erroredSeconds).text, Plural(figures.erroredSeconds, "second", "seconds"),
         Count(figures.losses).text, Plural(figures.losses, "loss", "losses"));
 }

@@ -28,7 +28,7 @@ struct ReadingFigures {
     bool stateKnown;  // the state summary or the line detail was read
     bool up;  // in showtime
     bool historyHeld;  // the error history's 15-minute periods were read
-    long long heldSeconds, erroredSeconds, losses;  // over those periods
+    double heldSeconds, erroredSeconds, losses;  // over those periods
     bool lineTest;  // the line verdict was made
     bool loopJudged;  // a tone of the line test stood above the noise
     // The finding that holds the line back most, of those a repair or the

@@ -5,13 +5,15 @@
 
 NumberText GroupedNumber(double value)
 {
-    long long whole = llround(value);
+    double whole = round(value);
     NumberText n;
-    if (whole < 1000 && whole > -1000) {
-        snprintf(n.text, sizeof n.text, "%lld", whole);
+    if (fabs(whole) < 1000) {
+        snprintf(n.text, sizeof n.text, "%.0f", whole);
         return n;
     }
-    NumberText high = GroupedNumber(static_cast<double>(whole / 1000));
-    snprintf(n.text, sizeof n.text, "%.20s,%03lld", high.text, llabs(whole % 1000));
+    // The number is whole, so neither part is rounded when written.
+    double thousands = trunc(whole / 1000);
+    NumberText high = GroupedNumber(thousands);
+    snprintf(n.text, sizeof n.text, "%.20s,%03.0f", high.text, fabs(whole - 1000 * thousands));
     return n;
 }

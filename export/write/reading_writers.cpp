@@ -41,7 +41,7 @@ void WriteReadingJson(FILE* out, const LineReading& reading, const LineDiagnosis
     if (!figures.historyHeld)
         fputs("null", out);
     else
-        fprintf(out, "{\"held_seconds\": %lld, \"errored_seconds\": %lld, \"losses\": %lld}", figures.heldSeconds,
+        fprintf(out, "{\"held_seconds\": %.0f, \"errored_seconds\": %.0f, \"losses\": %.0f}", figures.heldSeconds,
                 figures.erroredSeconds, figures.losses);
     fputs(",\n    \"holding_back\": ", out);
     WriteNullableName(out, figures.holdingBack);

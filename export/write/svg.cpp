@@ -190,7 +190,7 @@ void WriteValues(FILE* out, const PanelKind& kind, const ToneSet& tones, int32_t
 }
 
 // Says how many values lay below and above the range.
-void WriteClippedNote(FILE* out, const PanelKind& kind, const int clipped[2], int x, int y)
+void WriteClippedNote(FILE* out, const PanelKind& kind, const int* clipped, int x, int y)
 {
     fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">drawn at the edge:", x, y);
     const char* sides[] = {"below", "above"};
@@ -206,22 +206,14 @@ void WriteClippedNote(FILE* out, const PanelKind& kind, const int clipped[2], in
     fputs("</text>\n", out);
 }
 
-// The earlier test's values of a panel, drawn before the new ones so that
-// these stand over them; what lies beyond the range is not counted again.
-// Values that jump from tone to tone (the gains) would make a curve of
-// noise, so their panel shows the new test alone.
-void WriteEarlierValues(FILE* out, int set, const EarlierTest& before, int plotTop)
+// Whether a panel shows the earlier test's values, with its HLINSC in
+// `scale`. Values that jump from tone to tone (the gains) would make a curve
+// of noise, so their panel shows the new test alone.
+bool ShowsEarlier(int set, const EarlierTest& before, int32_t* scale)
 {
-    const ToneSet& tones = before.delt->tones[set];
-    int32_t scale = 0;
-    bool haveScale = DumpedHlinScale(*before.delt, &scale);
-    if (!tones.present || (set == TONES_HLIN && !haveScale) || kPanels[set].style == STYLE_DOTS)
-        return;
-    PanelKind earlier = kPanels[set];
-    earlier.style = STYLE_EARLIER;
-    earlier.colour = kEarlierColour;
-    int clipped[2] = {0, 0};
-    WriteValues(out, earlier, tones, scale, plotTop, clipped);
+    if (!before.present || kPanels[set].style == STYLE_DOTS || !before.delt->tones[set].present)
+        return false;
+    return DumpedHlinScale(*before.delt, scale) || set != TONES_HLIN;
 }
 
 void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScale, int32_t scale,
@@ -233,10 +225,23 @@ void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScal
     fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", kind.id, kLeft, top + 18,
             kind.title);
     WriteAxes(out, kind, plotTop);
-    if (judged.before.present)
-        WriteEarlierValues(out, set, judged.before, plotTop);
-    int clipped[2] = {0, 0};
-    WriteValues(out, kind, tones, scale, plotTop, clipped);
+    // The earlier test's values first, so that the new ones stand over them;
+    // what lies beyond the range is counted for the new ones alone.
+    PanelKind earlier = kind;
+    earlier.style = STYLE_EARLIER;
+    earlier.colour = kEarlierColour;
+    const PanelKind* kinds[2] = {&earlier, &kind};
+    const ToneSet* sets[2] = {&tones, &tones};
+    int32_t scales[2] = {0, scale};
+    int clippedBy[2][2] = {{0, 0}, {0, 0}};
+    int first = 1;
+    if (ShowsEarlier(set, judged.before, &scales[0])) {
+        sets[0] = &judged.before.delt->tones[set];
+        first = 0;
+    }
+    for (int pass = first; pass < 2; ++pass)
+        WriteValues(out, *kinds[pass], *sets[pass], scales[pass], plotTop, clippedBy[pass]);
+    const int* clipped = clippedBy[1];
     // The verdict's evidence over the values.
     PlotArea plot = {kLeft, plotTop, kPlotWidth, kPlotHeight, kToneRange, kind.low, kind.high};
     kind.marks(out, diagnosis, tones, plot);

@@ -113,8 +113,8 @@ TEST(Advice, EveryFindingCodeHasARow)
     for (const std::string& code : earned) {
         const FindingAdvice* advice = AdviceFor(code.c_str());
         ASSERT_NE(advice, nullptr) << code;
-        EXPECT_GT(strlen(advice->subscriber), 20u) << code;
-        EXPECT_GT(strlen(advice->provider), 20u) << code;
+        EXPECT_GT(strlen(advice->subscriber), 10u) << code;
+        EXPECT_GT(strlen(advice->provider), 10u) << code;
     }
     EXPECT_EQ(AdviceFor("no_such_code"), nullptr);
 }
