@@ -3,7 +3,10 @@
 // of the rules export/README.md writes down.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "export/verdict/advice.h"
@@ -117,6 +120,38 @@ TEST(Advice, EveryFindingCodeHasARow)
         EXPECT_GT(strlen(advice->provider), 10u) << code;
     }
     EXPECT_EQ(AdviceFor("no_such_code"), nullptr);
+}
+
+// The advice table of export/README.md says what the program writes, row
+// for row.
+TEST(Advice, TheDocumentsTableIsTheProgramsTable)
+{
+    std::ifstream file(KELVORN_SOURCE_DIR "/export/README.md");
+    ASSERT_TRUE(file.good());
+    std::map<std::string, std::pair<std::string, std::string>> documented;
+    std::string line;
+    while (std::getline(file, line) && line != "| code | the subscriber | the provider |") {
+    }
+    std::getline(file, line);  // the rule under the heads
+    // | `code` | subscriber | provider |, up to the blank line after them
+    while (std::getline(file, line) && !line.empty()) {
+        size_t codeEnd = line.find("` | ");
+        size_t middle = line.find(" | ", codeEnd + 4);
+        ASSERT_TRUE(line.compare(0, 3, "| `") == 0 && middle != std::string::npos && line.size() > middle + 5)
+            << line;
+        std::string code = line.substr(3, codeEnd - 3);
+        EXPECT_NE(AdviceFor(code.c_str()), nullptr) << "the documents advise on a code the program does not know: "
+                                                    << code;
+        documented[code] = {line.substr(codeEnd + 4, middle - codeEnd - 4),
+                            line.substr(middle + 3, line.size() - middle - 5)};
+    }
+    for (int i = 0; i < kFindingAdviceCount; ++i) {
+        const FindingAdvice& row = kFindingAdvice[i];
+        SCOPED_TRACE(row.code);
+        ASSERT_EQ(documented.count(row.code), 1u);
+        EXPECT_EQ(documented[row.code].first, row.subscriber);
+        EXPECT_EQ(documented[row.code].second, row.provider);
+    }
 }
 
 LineDiagnosis Judged(double electricalDb)
