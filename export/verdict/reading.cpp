@@ -31,6 +31,12 @@ void Say(LineReading* reading, const char* format, ...)
     va_end(args);
 }
 
+// A loss of signal or frame, or more errored seconds than one in 1,000 held.
+bool Unstable(const ReadingFigures& figures)
+{
+    return figures.losses > 0 || figures.erroredSeconds * kStableSecondsPerErroredSecond > figures.heldSeconds;
+}
+
 // The downstream figure of a pair, or -1 where it was not printed.
 long Down(const DownUp& pair)
 {
@@ -122,8 +128,7 @@ void SayStability(LineReading* reading)
     const ReadingFigures& figures = reading->figures;
     if (!figures.historyHeld)
         return;
-    bool stable = figures.losses == 0 &&
-                  figures.erroredSeconds * kStableSecondsPerErroredSecond <= figures.heldSeconds;
+    bool stable = !Unstable(figures);
     // In minutes below two hours, else in hours.
     double minutes = floor(figures.heldSeconds / 60);
     const char* unit = Plural(minutes, "minute", "minutes");
@@ -160,8 +165,7 @@ LineGrade GradeOf(const ReadingFigures& figures)
     // A line test takes the line out of showtime while it runs.
     if (figures.stateKnown && !figures.up && !figures.lineTest)
         return GRADE_FAULTY;
-    if (figures.historyHeld && (figures.losses > 0 || figures.erroredSeconds * kStableSecondsPerErroredSecond >
-                                                          figures.heldSeconds))
+    if (figures.historyHeld && Unstable(figures))
         return GRADE_FAULTY;
     if (figures.lineTest && !figures.loopJudged)
         return GRADE_FAULTY;
