@@ -47,11 +47,10 @@ static bool ParseEarlier(const EarlierInput& earlier, ExportDocument* doc, Expor
     error->line = 0;
     if (doc->delt.present)
         snprintf(error->message, sizeof error->message, "%s",
-                 "holds a line test's figures alone: an earlier test is compared by its per-tone values"
-                 " (kelvorn delt --show of a completed test)");
+                 "holds a line test's figures alone, without the per-tone values of a completed test");
     else
         snprintf(error->message, sizeof error->message, "%s",
-                 "holds no line test: expected what kelvorn delt --show printed for a completed test");
+                 "holds no line test (kelvorn delt --show of a completed test)");
     return false;
 }
 

@@ -29,8 +29,7 @@ void WriteNullableName(FILE* out, const char* name)
 }  // namespace
 
 const char kReadingRules[] =
-    ".grade{font-size:17px}.grade b{padding:1px 8px;border:2px solid #222;border-radius:3px}"
-    ".advice{margin:2px 0 8px;color:#333}.warn{border-left:4px solid #a33;padding-left:8px;font-weight:bold}";
+    ".grade b{padding:0 8px;border:2px solid}.advice{margin:2px 0 8px}.warn{border-left:4px solid #a33;padding:0 8px}";
 
 void WriteReadingJson(FILE* out, const LineReading& reading, const LineDiagnosis& diagnosis)
 {

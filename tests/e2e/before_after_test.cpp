@@ -217,11 +217,10 @@ TEST(BeforeAfter, RefusedEarlierTests)
         {"missing file", missing, "", 1,
          "kelvorn-export: cannot read --before " + missing + ": No such file or directory\n"},
         {"no line test", info, "", 2,
-         "kelvorn-export: " + info + ": holds no line test: expected what kelvorn delt --show printed for a "
-                                      "completed test\n"},
+         "kelvorn-export: " + info + ": holds no line test (kelvorn delt --show of a completed test)\n"},
         {"figures alone", figures, "", 2,
-         "kelvorn-export: " + figures + ": holds a line test's figures alone: an earlier test is compared by its "
-                                         "per-tone values (kelvorn delt --show of a completed test)\n"},
+         "kelvorn-export: " + figures +
+             ": holds a line test's figures alone, without the per-tone values of a completed test\n"},
         {"garbage", garbage, "", 2, "kelvorn-export: " + garbage + ": line 1: "},
         {"the input itself", input, input, 2,
          "kelvorn-export: " + input + ": is the input itself: --before takes an earlier test\n"},
