@@ -130,8 +130,7 @@ void CompareTests(const LineDiagnosis& earlier, const LineDiagnosis& now, Earlie
                              fabs(is - was) > fmax(kSameLineDb, kSameLinePart * was);
     if (before->differentLines)
         Say(before,
-            "The electrical length moved by more than %.0f %% or %.0f dB: a repair shortens no loop, so the two"
-            " tests are of different lines, or one of them is faulty",
+            "Two different lines, or a faulty test: the electrical length moved by more than %.0f %% or %.0f dB",
             kSameLinePart * 100, kSameLineDb);
     TapsOnlyIn(earlier.bridgedTaps, now.bridgedTaps, "is gone", before);
     TapsOnlyIn(now.bridgedTaps, earlier.bridgedTaps, "is new", before);

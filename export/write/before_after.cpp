@@ -49,7 +49,7 @@ void WriteChangesHtml(FILE* out, const EarlierTest& before)
     fputs("<section id=\"changes\">\n<h2>Since the earlier line test</h2>\n", out);
     int first = 0;
     if (before.differentLines) {
-        fprintf(out, "<p class=\"warn\">%s.</p>\n", before.changes[0]);
+        fprintf(out, "<p class=\"warn\">%s. A repair shortens no loop.</p>\n", before.changes[0]);
         first = 1;
     }
     fputs("<ul>\n", out);
