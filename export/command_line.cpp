@@ -6,7 +6,8 @@
 const char kExportUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg|html] [--output FILE] [-- KELVORN-WORDS...]\n";
 
 const char kExportHelpText[] =
-    "       kelvorn-export [--format FORMAT] [--output FILE] --line-test [--wait SECONDS]\n"
+    "       kelvorn-export [--format FORMAT] [--output FILE] --line-test [--wait SECONDS] [--save FILE]\n"
+    "       kelvorn-export [--format FORMAT] [--output FILE] --before FILE [--line-test ... | -- KELVORN-WORDS...]\n"
     "       kelvorn-export -h|--help|--version\n";
 
 // The line test's wait: two minutes unless asked, a day at most.
@@ -61,6 +62,15 @@ static int WaitSeconds(const char* value)
     return static_cast<int>(seconds);
 }
 
+// The file an option names, once at most.
+static bool TakeFile(const char* name, int argc, char* const* argv, int* at, const char** file)
+{
+    if (*file != nullptr)
+        return false;
+    *file = OptionValue(name, argc, argv, at);
+    return *file != nullptr;
+}
+
 bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
 {
     memset(options, 0, sizeof *options);
@@ -71,7 +81,7 @@ bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
         const char* word = argv[at];
         if (strcmp(word, "--") == 0) {
             options->kelvornArgs = &argv[at];
-            return at + 1 < argc && !options->lineTest && options->waitSeconds < 0;
+            return at + 1 < argc && !options->lineTest && options->waitSeconds < 0 && options->save == nullptr;
         }
         if (strcmp(word, "-h") == 0 || strcmp(word, "--help") == 0) {
             options->help = true;
@@ -97,16 +107,19 @@ bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
             if (options->waitSeconds < 0)
                 return false;
         } else if (IsOption(word, "--output")) {
-            if (options->output != nullptr)
+            if (!TakeFile("--output", argc, argv, &at, &options->output))
                 return false;
-            options->output = OptionValue("--output", argc, argv, &at);
-            if (options->output == nullptr)
+        } else if (IsOption(word, "--before")) {
+            if (!TakeFile("--before", argc, argv, &at, &options->before))
+                return false;
+        } else if (IsOption(word, "--save")) {
+            if (!TakeFile("--save", argc, argv, &at, &options->save))
                 return false;
         } else {
             return false;
         }
     }
-    if (options->waitSeconds >= 0 && !options->lineTest)
+    if ((options->waitSeconds >= 0 || options->save != nullptr) && !options->lineTest)
         return false;
     if (options->waitSeconds < 0)
         options->waitSeconds = kDefaultWaitSeconds;

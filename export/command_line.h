@@ -2,7 +2,9 @@
 //   kelvorn-export [--format FORMAT] [--output FILE] [-- KELVORN-WORDS...]
 //   kelvorn-export [--format FORMAT] [--output FILE] --line-test [--wait SECONDS]
 // with -h/--help and --version, and --format=FORMAT, --output=FILE,
-// --wait=SECONDS.
+// --wait=SECONDS; both forms also take --before FILE (an earlier line test
+// to compare with), and --line-test takes --save FILE (where to keep what it
+// read), each also as NAME=FILE.
 #ifndef KELVORN_EXPORT_COMMAND_LINE_H
 #define KELVORN_EXPORT_COMMAND_LINE_H
 
@@ -18,6 +20,8 @@ struct ExportOptions {
     // Runs the whole line test, waiting `waitSeconds` at most for it.
     bool lineTest;
     int waitSeconds;
+    const char* before;  // what kelvorn printed for an earlier line test; null for none
+    const char* save;  // the file to replace with what the line test read; null for none
     bool help;
     bool version;
 };
@@ -30,7 +34,8 @@ extern const char kExportHelpText[];
 // Fills `options` from the argument vector. False on a wrong command line: a
 // word that is no option, an option given twice or without its value, an
 // unknown format, "--" without a word after it, --wait without --line-test
-// or with no whole number of seconds up to a day, or --line-test with "--".
+// or with no whole number of seconds up to a day, --save without
+// --line-test, or --line-test with "--".
 bool ParseExportOptions(int argc, char** argv, ExportOptions* options);
 
 #endif

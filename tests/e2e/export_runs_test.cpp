@@ -25,7 +25,8 @@ const char kUsageLine[] =
 
 const char kHelp[] =
     "Usage: kelvorn-export [--format json|prometheus|svg|html] [--output FILE] [-- KELVORN-WORDS...]\n"
-    "       kelvorn-export [--format FORMAT] [--output FILE] --line-test [--wait SECONDS]\n"
+    "       kelvorn-export [--format FORMAT] [--output FILE] --line-test [--wait SECONDS] [--save FILE]\n"
+    "       kelvorn-export [--format FORMAT] [--output FILE] --before FILE [--line-test ... | -- KELVORN-WORDS...]\n"
     "       kelvorn-export -h|--help|--version\n";
 
 const char kRunningJson[] = "{\n  \"schema\": 3,\n  \"delt_status\": \"running\"\n}\n";
@@ -65,6 +66,14 @@ TEST(ExportOptions, Table)
         // "--" needs kelvorn's words after it.
         {{"--"}, {"", kUsageLine, 3, {}}},
         {{"--format", "json", "--"}, {"", kUsageLine, 3, {}}},
+        // --save keeps what a line test read, and belongs to it alone; an
+        // earlier test is one file.
+        {{"--save", "x"}, {"", kUsageLine, 3, {}}},
+        {{"--save", "x", "--", "delt", "--show"}, {"", kUsageLine, 3, {}}},
+        {{"--line-test", "--save="}, {"", kUsageLine, 3, {}}},
+        {{"--line-test", "--save", "x", "--save", "y"}, {"", kUsageLine, 3, {}}},
+        {{"--before"}, {"", kUsageLine, 3, {}}},
+        {{"--before", "a", "--before=b"}, {"", kUsageLine, 3, {}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Describe(c.args));
