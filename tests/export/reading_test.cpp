@@ -76,14 +76,14 @@ void EarnEveryFinding(std::set<std::string>* codes)
 {
     LineDiagnosis all = {};
     all.present = true;
-    all.loop = {true, 40, 200, 511, 150, 48.0, {1890, 2354}, CABLE_04MM, 1.89, 0.5};
+    all.loop = {true, UNDETERMINED_NO, 40, 200, 511, 150, 48.0, {1890, 2354}, CABLE_04MM, 1.89, 0.5};
     all.bridgedTaps = {true, 1, {{80, 2, {133, 418}}}};
     all.interference.present = true;
     all.interference.count = 6;
     for (int i = 0; i < 6; ++i)
         all.interference.peaks[i] = {130 + 20 * i, 20.0, true};
-    all.noise = {true, -120, 20};
-    all.bits = {true, 11.55, 50, 40, 200, 400, 10000, 8000};
+    all.noise = {true, false, {}, -120, 20};
+    all.bits = {true, false, {}, 11.55, 50, 40, 200, 400, 10000, 8000};
     LineDiagnosis unread = all;
     unread.loop.present = false;
     LineDiagnosis clean = {};
@@ -92,8 +92,8 @@ void EarnEveryFinding(std::set<std::string>* codes)
     clean.loop.lastTone = 511;
     clean.bridgedTaps.present = true;
     clean.interference.present = true;
-    clean.noise = {true, -140, 0};
-    clean.bits = {true, 11.55, 0, -1, -1, 0, 10000, 10000};
+    clean.noise = {true, false, {}, -140, 0};
+    clean.bits = {true, false, {}, 11.55, 0, -1, -1, 0, 10000, 10000};
     LineDiagnosis unloaded = clean;
     unloaded.bits.present = false;
     for (LineDiagnosis* diagnosis : {&all, &unread, &clean, &unloaded}) {
