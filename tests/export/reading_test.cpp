@@ -69,13 +69,16 @@ TEST(Reading, GradeAtEachRuleEdge)
 }
 
 // A verdict with every part filled so that each kind of finding is earned:
-// the band ends below 1,104 kHz, a tap, six stations (four named and the
-// rest summed), crosstalk and bits short of the SNR; then a loop that
-// cannot be read, and clean lines with and without bits.
+// a band of Annex B, J or M with a transmit PSD no transmitter sends, the
+// band ending below 1,104 kHz, a tap, six stations (four named and the rest
+// summed), crosstalk and bits short of the SNR; then a loop that cannot be
+// read, one with too few tones, one no cable fits, noise and bits of values
+// no modem reports, and clean lines with and without bits.
 void EarnEveryFinding(std::set<std::string>* codes)
 {
     LineDiagnosis all = {};
     all.present = true;
+    all.band = {true, BAND_PLAN_BJM, 64, 200, -40, true, true, {"0", 1}};
     all.loop = {true, UNDETERMINED_NO, 40, 200, 511, 150, 48.0, {1890, 2354}, CABLE_04MM, 1.89, 0.5};
     all.bridgedTaps = {true, 1, {{80, 2, {133, 418}}}};
     all.interference.present = true;
@@ -86,6 +89,13 @@ void EarnEveryFinding(std::set<std::string>* codes)
     all.bits = {true, false, {}, 11.55, 50, 40, 200, 400, 10000, 8000};
     LineDiagnosis unread = all;
     unread.loop.present = false;
+    LineDiagnosis fewTones = unread;
+    fewTones.loop.why = UNDETERMINED_FEW_TONES;
+    LineDiagnosis misfit = unread;
+    misfit.loop.why = UNDETERMINED_MISFIT;
+    LineDiagnosis unknownValues = all;
+    unknownValues.noise = {false, true, {TONES_QLN, 100, -160}, 0, 0};
+    unknownValues.bits = {false, true, {TONES_BITS, 250, 127}, 0, 0, -1, -1, 0, 0, 0};
     LineDiagnosis clean = {};
     clean.present = true;
     clean.loop = all.loop;
@@ -96,7 +106,7 @@ void EarnEveryFinding(std::set<std::string>* codes)
     clean.bits = {true, false, {}, 11.55, 0, -1, -1, 0, 10000, 10000};
     LineDiagnosis unloaded = clean;
     unloaded.bits.present = false;
-    for (LineDiagnosis* diagnosis : {&all, &unread, &clean, &unloaded}) {
+    for (LineDiagnosis* diagnosis : {&all, &unread, &fewTones, &misfit, &unknownValues, &clean, &unloaded}) {
         WriteFindings(diagnosis);
         for (int i = 0; i < diagnosis->findingCount; ++i)
             codes->insert(diagnosis->findings[i].code);
