@@ -86,6 +86,8 @@ void ReadFigures(const ExportDocument& doc, const LineDiagnosis& diagnosis, Read
     }
     figures->lineTest = diagnosis.present;
     figures->loopJudged = diagnosis.loop.present;
+    figures->loopWhy = diagnosis.loop.why;
+    figures->valuesUnknown = diagnosis.noise.unknown || diagnosis.bits.unknown;
     for (int row = 0; row < kFindingAdviceCount && figures->holdingBack == nullptr; ++row) {
         for (int i = 0; i < diagnosis.findingCount; ++i) {
             if (kFindingAdvice[row].holdsBack == HOLDS_BACK &&
@@ -150,8 +152,15 @@ void SayHoldingBack(LineReading* reading)
         advice = AdviceFor(figures.holdingBack);
     if (!figures.lineTest)
         Say(reading, "A line test would tell what holds it back.");
+    else if (!figures.loopJudged && figures.loopWhy == UNDETERMINED_FEW_TONES)
+        Say(reading, "Too few tones of the line test stand 10 dB above the noise to judge the loop: the loop itself"
+                     " is at fault.");
+    else if (!figures.loopJudged && figures.loopWhy == UNDETERMINED_MISFIT)
+        Say(reading, "The loss the line test measured fits no loop of plain cable: the loop is faulty, or the test.");
     else if (!figures.loopJudged)
         Say(reading, "No tone of the line test stands 10 dB above the noise: the loop itself is at fault.");
+    else if (figures.valuesUnknown)
+        Say(reading, "The modem reports values no modem can, so part of the line test cannot be judged.");
     else if (advice != nullptr)
         Say(reading, "What holds it back most is %s: what to do about it follows.", advice->what);
     else
@@ -167,7 +176,8 @@ LineGrade GradeOf(const ReadingFigures& figures)
         return GRADE_FAULTY;
     if (figures.historyHeld && Unstable(figures))
         return GRADE_FAULTY;
-    if (figures.lineTest && !figures.loopJudged)
+    // A part of the line test not determinable is no clean line.
+    if (figures.lineTest && (!figures.loopJudged || figures.valuesUnknown))
         return GRADE_FAULTY;
     if (figures.holdingBack != nullptr)
         return GRADE_LIMITED;

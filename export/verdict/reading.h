@@ -30,7 +30,9 @@ struct ReadingFigures {
     bool historyHeld;  // the error history's 15-minute periods were read
     double heldSeconds, erroredSeconds, losses;  // over those periods
     bool lineTest;  // the line verdict was made
-    bool loopJudged;  // a tone of the line test stood above the noise
+    bool loopJudged;  // the line test's loop was judged
+    Undetermined loopWhy;  // why not
+    bool valuesUnknown;  // its noise or bits hold a value no modem reports
     // The finding that holds the line back most, of those a repair or the
     // home can change; null when none does.
     const char* holdingBack;

@@ -56,6 +56,7 @@ TEST(Reading, GradeAtEachRuleEdge)
         {"no state read", [](ReadingFigures* f) { f->stateKnown = false, f->up = false, f->lineTest = false; },
          GRADE_GOOD},
         {"no tone above the noise", [](ReadingFigures* f) { f->loopJudged = false; }, GRADE_FAULTY},
+        {"a value no modem reports", [](ReadingFigures* f) { f->valuesUnknown = true; }, GRADE_FAULTY},
         {"held back by a tap", [](ReadingFigures* f) { f->holdingBack = "bridged_tap"; }, GRADE_LIMITED},
         {"held back and unstable",
          [](ReadingFigures* f) { f->holdingBack = "interference", f->losses = 1; }, GRADE_FAULTY},
@@ -232,6 +233,63 @@ TEST(Comparison, TapsAndStationsGoneNewOrKept)
     CompareTests(earlier, now, &before);
     for (int i = 0; i < before.changeCount; ++i)
         EXPECT_EQ(std::string(before.changes[i]).find("bridged tap"), std::string::npos) << before.changes[i];
+}
+
+// A line test alone, each judged as the grade's rules say: a part not
+// determinable is no clean line, and neither the band plan of Annex B, J or
+// M nor a transmit PSD taken for the driver's is a fault.
+TEST(Reading, PartsOfTheVerdictGraded)
+{
+    struct Case {
+        const char* name;
+        void (*change)(LineDiagnosis* diagnosis);
+        LineGrade grade;
+        const char* saying;  // in the last sentence
+    };
+    const Case cases[] = {
+        {"a clean line of Annex A", [](LineDiagnosis*) {}, GRADE_GOOD, "Nothing holds it back"},
+        {"a clean line of Annex B, J or M", [](LineDiagnosis* d) { d->band.plan = BAND_PLAN_BJM; }, GRADE_GOOD,
+         "Nothing holds it back"},
+        {"a transmit PSD assumed", [](LineDiagnosis* d) { d->band.transmitOutOfRange = true; }, GRADE_GOOD,
+         "Nothing holds it back"},
+        {"no tone above the noise", [](LineDiagnosis* d) { d->loop = {false, UNDETERMINED_NO_TONE}; }, GRADE_FAULTY,
+         "No tone of the line test stands"},
+        {"too few tones for a fit",
+         [](LineDiagnosis* d) { d->loop = {false, UNDETERMINED_FEW_TONES, 0, 0, 511, 9}; }, GRADE_FAULTY,
+         "Too few tones"},
+        {"no cable fits", [](LineDiagnosis* d) { d->loop.present = false, d->loop.why = UNDETERMINED_MISFIT; },
+         GRADE_FAULTY, "fits no loop"},
+        {"a QLN no modem reports",
+         [](LineDiagnosis* d) { d->noise = {false, true, {TONES_QLN, 100, -160}, 0, 0}; }, GRADE_FAULTY,
+         "cannot be judged"},
+        {"bits no modem reports",
+         [](LineDiagnosis* d) { d->bits = {false, true, {TONES_BITS, 250, 127}, 0, 0, -1, -1, 0, 0, 0}; },
+         GRADE_FAULTY, "cannot be judged"},
+        {"a tap on a line of Annex B, J or M",
+         [](LineDiagnosis* d) { d->band.plan = BAND_PLAN_BJM, d->bridgedTaps = {true, 1, {{80, 2, {133, 418}}}}; },
+         GRADE_LIMITED, "a bridged tap"},
+    };
+    static ExportDocument doc;  // no report but the line test's
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineDiagnosis diagnosis = {};
+        diagnosis.present = true;
+        diagnosis.band = {true, BAND_PLAN_A, 33, 511, -40, true, false, {}};
+        diagnosis.loop = {true, UNDETERMINED_NO, 33, 511, 511, 479, 45.9, {1805, 2249}, CABLE_04MM, 1.8, 0.2};
+        diagnosis.bridgedTaps.present = true;
+        diagnosis.interference.present = true;
+        diagnosis.noise = {true, false, {}, -140, 0};
+        diagnosis.bits = {true, false, {}, 11.55, 0, -1, -1, 0, 10000, 10000};
+        c.change(&diagnosis);
+        WriteFindings(&diagnosis);
+        LineReading reading;
+        ReadLine(doc, diagnosis, &reading);
+        ASSERT_TRUE(reading.present);
+        EXPECT_STREQ(kLineGradeWords[reading.grade], kLineGradeWords[c.grade]);
+        ASSERT_GT(reading.sentenceCount, 0);
+        const char* last = reading.sentences[reading.sentenceCount - 1];
+        EXPECT_NE(strstr(last, c.saying), nullptr) << last;
+    }
 }
 
 // The reading of reports alone: the figures they print, in words.
