@@ -9,7 +9,9 @@ const char kExportUsage[] = "Usage: kelvorn-export [--format json|prometheus|svg
 
 const char kExportHelpText[] =
     "       kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS]\n"
-    "                      {-- KELVORN-WORDS...|--line-test [--wait SECONDS]}\n"
+    "                      [--before FILE] -- KELVORN-WORDS...\n"
+    "       kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS]\n"
+    "                      [--before FILE] --line-test [--wait SECONDS] [--save FILE]\n"
     "       kelvorn-export -h|--help|--version\n";
 
 // The line test's wait: two minutes unless asked; it and a run of kelvorn
@@ -82,12 +84,22 @@ static bool OptionsAgree(ExportOptions* options)
 {
     bool runsKelvorn = (options->kelvornArgs != nullptr) != options->lineTest;
     bool agree = (runsKelvorn || options->timeoutSeconds < 0) && (options->lineTest || options->waitSeconds < 0) &&
-                 !(options->kelvornArgs != nullptr && options->lineTest) && !(options->cgi && options->output != nullptr);
+                 !(options->kelvornArgs != nullptr && options->lineTest) && !(options->cgi && options->output != nullptr) &&
+                 (options->lineTest || options->save == nullptr);
     if (options->waitSeconds < 0)
         options->waitSeconds = kDefaultWaitSeconds;
     if (options->timeoutSeconds < 0)
         options->timeoutSeconds = kDefaultKelvornSeconds;
     return agree;
+}
+
+// The file an option names, once at most.
+static bool TakeFile(const char* name, int argc, char* const* argv, int* at, const char** file)
+{
+    if (*file != nullptr)
+        return false;
+    *file = OptionValue(name, argc, argv, at);
+    return *file != nullptr;
 }
 
 bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
@@ -131,10 +143,13 @@ bool ParseExportOptions(int argc, char** argv, ExportOptions* options)
             if (!TakeSeconds("--timeout", 1, argc, argv, &at, &options->timeoutSeconds))
                 return false;
         } else if (IsOption(word, "--output")) {
-            if (options->output != nullptr)
+            if (!TakeFile("--output", argc, argv, &at, &options->output))
                 return false;
-            options->output = OptionValue("--output", argc, argv, &at);
-            if (options->output == nullptr)
+        } else if (IsOption(word, "--before")) {
+            if (!TakeFile("--before", argc, argv, &at, &options->before))
+                return false;
+        } else if (IsOption(word, "--save")) {
+            if (!TakeFile("--save", argc, argv, &at, &options->save))
                 return false;
         } else {
             return false;

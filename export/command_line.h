@@ -3,7 +3,9 @@
 //   kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS]
 //                  {-- KELVORN-WORDS...|--line-test [--wait SECONDS]}
 // with -h/--help and --version, and --format=FORMAT, --output=FILE,
-// --timeout=SECONDS, --wait=SECONDS.
+// --timeout=SECONDS, --wait=SECONDS; both forms also take --before FILE (an
+// earlier line test to compare with), and --line-test takes --save FILE
+// (where to keep what it read), each also as NAME=FILE.
 #ifndef KELVORN_EXPORT_COMMAND_LINE_H
 #define KELVORN_EXPORT_COMMAND_LINE_H
 
@@ -24,6 +26,8 @@ struct ExportOptions {
     // Answers as a CGI program: an HTTP header before the document, and a
     // refusal as an answer of its own.
     bool cgi;
+    const char* before;  // what kelvorn printed for an earlier line test; null for none
+    const char* save;  // the file to replace with what the line test read; null for none
     bool help;
     bool version;
 };
@@ -38,7 +42,7 @@ extern const char kExportHelpText[];
 // unknown format, "--" without a word after it, --wait without --line-test
 // or with no whole number of seconds up to a day, --timeout without kelvorn
 // to run or with no whole number of seconds from 1 to a day, --cgi with
-// --output, or --line-test with "--".
+// --output, --save without --line-test, or --line-test with "--".
 bool ParseExportOptions(int argc, char** argv, ExportOptions* options);
 
 #endif

@@ -3,6 +3,7 @@
 // or to a file it replaces whole. Nothing is written unless all of the
 // input was understood and kelvorn, when it ran, succeeded; but metrics say
 // that kelvorn failed, so that its old figures do not stand for the line.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,26 +64,76 @@ static int ReadInput(const ExportOptions& options, char* input, size_t* size, bo
     return EXPORT_OK;
 }
 
+// The earlier line test of --before, read whole and checked before the
+// input is read, so that a wrong file is refused before a line test takes
+// the line down. The file must not be the standard input the new test is
+// read from.
+static int ReadEarlier(const ExportOptions& options, char* text, EarlierInput* earlier, ExportError* error)
+{
+    earlier->name = options.before;
+    earlier->text = text;
+    struct stat file, input;
+    bool fromStdin = !options.lineTest && options.kelvornArgs == nullptr;
+    if (fromStdin && stat(options.before, &file) == 0 && fstat(STDIN_FILENO, &input) == 0 &&
+        file.st_dev == input.st_dev && file.st_ino == input.st_ino) {
+        error->file = options.before;
+        snprintf(error->message, sizeof error->message, "%s", "is the input itself: --before takes an earlier test");
+        return EXPORT_BAD_INPUT;
+    }
+    FILE* stream = fopen(options.before, "r");
+    long got = -1;
+    if (stream != nullptr) {
+        got = ReadAll(stream, text, kMaxInput + 1);
+        fclose(stream);
+    }
+    if (got < 0) {
+        snprintf(error->message, sizeof error->message, "cannot read --before %.80s: %s", options.before,
+                 strerror(errno));
+        return EXPORT_SYSTEM_ERROR;
+    }
+    earlier->size = static_cast<size_t>(got);
+    if (earlier->size > kMaxInput) {
+        error->file = options.before;
+        snprintf(error->message, sizeof error->message, "is larger than 1 MiB, far more than kelvorn prints");
+        return EXPORT_BAD_INPUT;
+    }
+    return CheckEarlier(*earlier, error);
+}
+
+// Keeps what the line test read in the file of --save, replaced whole once
+// the document is written; on a failure the file stays as it was. Its
+// temporary file is made before the test, so that a name that cannot be
+// written is refused before the test takes the line down.
+static int SaveLineTest(int status, const char* input, size_t size, OutputFile* save, ExportError* error)
+{
+    if (status != EXPORT_OK) {
+        DiscardOutputFile(save);
+        return status;
+    }
+    fwrite(input, 1, size, save->stream);
+    return CommitOutputFile(save, error);
+}
+
 // The document of the input read, or (with a null `input`) of a kelvorn run
 // that failed.
-static int ExportTo(const ExportOptions& options, const char* input, size_t size, FILE* out, ExportError* error)
+static int ExportTo(const ExportOptions& options, const char* input, size_t size, const EarlierInput* earlier,
+                    FILE* out, ExportError* error)
 {
     if (input == nullptr)
         return ExportFailedRun(options.format, out, error);
-    if (options.kelvornArgs != nullptr)
-        return ExportKelvornOutput(input, size, options.format, out, error);
-    return ExportText(input, size, options.format, out, error);
+    return ExportAfter(input, size, options.kelvornArgs != nullptr, earlier, options.format, out, error);
 }
 
-static int WriteDocument(const ExportOptions& options, const char* input, size_t size, ExportError* error)
+static int WriteDocument(const ExportOptions& options, const char* input, size_t size, const EarlierInput* earlier,
+                         ExportError* error)
 {
     if (options.output == nullptr)
-        return ExportTo(options, input, size, stdout, error);
+        return ExportTo(options, input, size, earlier, stdout, error);
     OutputFile file;
     int status = OpenOutputFile(options.output, &file, error);
     if (status != EXPORT_OK)
         return status;
-    status = ExportTo(options, input, size, file.stream, error);
+    status = ExportTo(options, input, size, earlier, file.stream, error);
     if (status != EXPORT_OK) {
         DiscardOutputFile(&file);
         return status;
@@ -93,7 +144,11 @@ static int WriteDocument(const ExportOptions& options, const char* input, size_t
 // The message of a failure, with its line where it has one.
 static void Complain(FILE* to, int status, const ExportError& error)
 {
-    if (status != EXPORT_OK && error.line > 0)
+    if (status != EXPORT_OK && error.file != nullptr && error.line > 0)
+        fprintf(to, "kelvorn-export: %s: line %d: %s\n", error.file, error.line, error.message);
+    else if (status != EXPORT_OK && error.file != nullptr)
+        fprintf(to, "kelvorn-export: %s: %s\n", error.file, error.message);
+    else if (status != EXPORT_OK && error.line > 0)
         fprintf(to, "kelvorn-export: line %d: %s\n", error.line, error.message);
     else if (status != EXPORT_OK)
         fprintf(to, "kelvorn-export: %s\n", error.message);
@@ -104,8 +159,8 @@ static void Complain(FILE* to, int status, const ExportError& error)
 // metrics' kelvorn_up 0 under status 200, since the router answered and its
 // line did not. A document is written once it is known to be whole: first
 // where nothing sees it, since a refusal needs a header of its own.
-static int Answer(const ExportOptions& options, int status, const char* input, size_t size, bool kelvornFailed,
-                  ExportError* error)
+static int Answer(const ExportOptions& options, int status, const char* input, size_t size,
+                  const EarlierInput* earlier, bool kelvornFailed, ExportError* error)
 {
     Complain(stderr, status, *error);
     int answer = status;
@@ -117,7 +172,7 @@ static int Answer(const ExportOptions& options, int status, const char* input, s
         error->line = 0;
         snprintf(error->message, sizeof error->message, "cannot open /dev/null: %s", strerror(errno));
         if (unseen != nullptr) {
-            answer = ExportTo(options, input, size, unseen, error);
+            answer = ExportTo(options, input, size, earlier, unseen, error);
             fclose(unseen);
         }
         Complain(stderr, answer, *error);
@@ -128,7 +183,7 @@ static int Answer(const ExportOptions& options, int status, const char* input, s
         return answer;
     }
     WriteCgiHeader(options.format, stdout);
-    ExportTo(options, input, size, stdout, error);
+    ExportTo(options, input, size, earlier, stdout, error);
     return status;
 }
 
@@ -153,29 +208,52 @@ int main(int argc, char** argv)
         return End(EXPORT_OK);
     }
     LimitKelvornRuns(options.timeoutSeconds);
-    ExportError error = {0, ""};
+    ExportError error = {0, "", nullptr};
     int status = EXPORT_SYSTEM_ERROR;
     size_t size = 0;
     bool kelvornFailed = false;
     char* input = static_cast<char*>(malloc(kMaxInput + 1));
-    if (input == nullptr)
+    EarlierInput earlier = {nullptr, nullptr, 0};
+    char* earlierText = nullptr;
+    if (options.before != nullptr)
+        earlierText = static_cast<char*>(malloc(kMaxInput + 1));
+    if (input == nullptr || (options.before != nullptr && earlierText == nullptr))
         snprintf(error.message, sizeof error.message, "out of memory");
     else
+        status = EXPORT_OK;
+    OutputFile save;
+    bool saving = false;
+    if (status == EXPORT_OK && options.save != nullptr) {
+        status = OpenOutputFile(options.save, &save, &error);
+        saving = status == EXPORT_OK;
+    }
+    if (status == EXPORT_OK && options.before != nullptr)
+        status = ReadEarlier(options, earlierText, &earlier, &error);
+    if (status == EXPORT_OK)
         status = ReadInput(options, input, &size, &kelvornFailed, &error);
+    const EarlierInput* before = nullptr;
+    if (options.before != nullptr)
+        before = &earlier;
     if (options.cgi) {
-        status = Answer(options, status, input, size, kelvornFailed, &error);
+        status = Answer(options, status, input, size, before, kelvornFailed, &error);
+        if (saving)
+            SaveLineTest(status, input, size, &save, &error);
+        free(earlierText);
         free(input);
         return End(status);
     }
     if (status == EXPORT_OK)
-        status = WriteDocument(options, input, size, &error);
+        status = WriteDocument(options, input, size, before, &error);
+    if (saving)
+        status = SaveLineTest(status, input, size, &save, &error);
+    free(earlierText);
     free(input);
     Complain(stderr, status, error);
     // kelvorn's failure is the status; a document that cannot say so is
     // one more message.
     if (kelvornFailed && kExportFormats[options.format].writesFailedRun) {
-        ExportError writeError = {0, ""};
-        Complain(stderr, WriteDocument(options, nullptr, 0, &writeError), writeError);
+        ExportError writeError = {0, "", nullptr};
+        Complain(stderr, WriteDocument(options, nullptr, 0, nullptr, &writeError), writeError);
     }
     return End(status);
 }

@@ -10,7 +10,7 @@
 #include "export/model/status.h"
 
 struct ExportDocument;
-struct LineDiagnosis;
+struct LineJudgement;
 
 // The formats, one row each: the word --format takes, the writer, whether
 // the writer needs a per-tone data set to draw (a document of figures alone
@@ -28,7 +28,7 @@ enum ExportFormat { EXPORT_FORMATS(EXPORT_FORMAT_ID) kExportFormatCount };
 
 struct ExportFormatRow {
     const char* name;
-    void (*write)(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out);
+    void (*write)(const ExportDocument& doc, const LineJudgement& judged, FILE* out);
     bool needsToneSets;
     bool writesFailedRun;
 };
@@ -46,6 +46,27 @@ int ExportText(const char* text, size_t size, ExportFormat format, FILE* out, Ex
 // The same for what kelvorn printed when kelvorn-export ran it and it
 // succeeded: the document says so where the format can (kelvorn_up 1).
 int ExportKelvornOutput(const char* text, size_t size, ExportFormat format, FILE* out, ExportError* error);
+
+// An earlier line test to set the new one against: what kelvorn printed
+// for it, and the name of the file that holds it, for messages.
+struct EarlierInput {
+    const char* name;
+    const char* text;
+    size_t size;
+};
+
+// ExportText, or with `kelvornRan` ExportKelvornOutput, with the earlier
+// line test `earlier` compared (null for none). An earlier input that is not
+// what kelvorn printed for a line test with its per-tone values is refused
+// as EXPORT_BAD_INPUT, with `error->file` its name.
+int ExportAfter(const char* text, size_t size, bool kelvornRan, const EarlierInput* earlier, ExportFormat format,
+                FILE* out, ExportError* error);
+
+// Whether `earlier` is what kelvorn printed for a line test with its
+// per-tone values, so that it can be read before a line test is run:
+// EXPORT_OK, or EXPORT_BAD_INPUT (EXPORT_SYSTEM_ERROR when memory ran out)
+// with `error` filled as ExportAfter fills it.
+int CheckEarlier(const EarlierInput& earlier, ExportError* error);
 
 // The document of a kelvorn run that failed, for a format whose row writes
 // one: it says so and holds no figure (kelvorn_up 0). EXPORT_OK, or

@@ -20,6 +20,7 @@ enum : int {
 struct ExportError {
     int line;
     char message[200];
+    const char* file;  // the file the line is of; null for the input
 };
 
 #endif

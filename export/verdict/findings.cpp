@@ -7,6 +7,7 @@
 
 #include "export/model/rounding.h"
 #include "export/verdict/diagnosis.h"
+#include "export/verdict/words.h"
 
 namespace {
 
@@ -48,33 +49,16 @@ FINDING_KINDS(FINDING_KIND_ADD)
 #undef FINDING_KIND_ADD
 #undef FINDING_UNPACK
 
-// A whole number with a comma between thousands: "1,860".
-struct Number {
-    char text[32];
-};
-
-Number Thousands(long value)
-{
-    Number n;
-    if (value < 1000 && value > -1000) {
-        snprintf(n.text, sizeof n.text, "%ld", value);
-        return n;
-    }
-    Number high = Thousands(value / 1000);
-    snprintf(n.text, sizeof n.text, "%.20s,%03ld", high.text, labs(value % 1000));
-    return n;
-}
-
 // A tone's frequency in whole kHz: "1,104".
-Number KhzText(int tone)
+NumberText KhzText(int tone)
 {
-    return Thousands(lround(ToneKhz(tone)));
+    return GroupedNumber(ToneKhz(tone));
 }
 
 // "650 m" to the 10 m below a km, "1.8 km" from there.
-Number Length(int metres)
+NumberText Length(int metres)
 {
-    Number n;
+    NumberText n;
     long tens = lround(metres / 10.0) * 10;
     if (tens < 1000)
         snprintf(n.text, sizeof n.text, "%ld m", tens);
@@ -212,8 +196,8 @@ void WriteFindings(LineDiagnosis* diagnosis)
         FindUnknown(diagnosis, "bits are", bits.value);
     bool shortBits = BitsShort(bits);
     if (shortBits)
-        AddBits(diagnosis, bits.shortTones, Thousands(bits.bitsRateKbps).text,
-            Thousands(bits.snrRateKbps).text);
+        AddBits(diagnosis, bits.shortTones, GroupedNumber(bits.bitsRateKbps).text,
+            GroupedNumber(bits.snrRateKbps).text);
     bool judged = diagnosis->loop.present && noise.present;
     if (!judged || diagnosis->bridgedTaps.count > 0 || diagnosis->interference.count > 0 || crosstalk || shortBits)
         return;

@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "export/verdict/diagnosis.h"
+#include "export/verdict/judgement.h"
+#include "export/write/judgement_writers.h"
 #include "export/write/writers.h"
 
 namespace {
@@ -139,6 +140,7 @@ void WriteFindings(FILE* out, const LineDiagnosis& diagnosis)
         const char* text = diagnosis.findings[i].text;
         fputs("<li>", out);
         WriteText(out, {text, strlen(text)});
+        WriteAdviceHtml(out, diagnosis, i);
         fputs("</li>\n", out);
     }
     fputs("</ul>\n</section>\n", out);
@@ -293,14 +295,14 @@ void WriteHistory(FILE* out, const ErrorHistory& history)
     fputs("</section>\n", out);
 }
 
-void WriteDelt(FILE* out, const ExportDocument& doc, const LineDiagnosis& diagnosis)
+void WriteDelt(FILE* out, const ExportDocument& doc, const LineJudgement& judged)
 {
     fputs("<section id=\"delt\">\n<h2>Line test (DELT)</h2>\n", out);
     if (doc.deltStatus.present)
         fprintf(out, "<p>Test state: %s.</p>\n", doc.deltStatus.state);
     if (HasToneSets(doc)) {
         fputs("<figure>\n", out);
-        WriteDeltPicture(doc, diagnosis, false, out);
+        WriteDeltPicture(doc, judged, false, out);
         fputs("</figure>\n", out);
     } else if (doc.delt.present) {
         fputs("<p>No per-tone values: a test not started or still running has none.</p>\n", out);
@@ -328,17 +330,22 @@ void WriteVersions(FILE* out, const Versions& versions)
 
 }  // namespace
 
-void WriteHtml(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out)
+void WriteHtml(const ExportDocument& doc, const LineJudgement& judged, FILE* out)
 {
+    const LineDiagnosis& diagnosis = judged.diagnosis;
     fputs(kHead, out);
     fputs(kPictureRules, out);
+    fputs(kReadingRules, out);
     fputs(kHeadEnd, out);
     WriteHeader(out);
     fputs("<main>\n", out);
+    // The reading for the subscriber comes first, in plain words.
+    WriteReadingHtml(out, judged.reading);
     // The verdict leads: it is what the reader came for. Without a tone to
     // judge (a test not started or still running) there is none.
     if (diagnosis.present && HasToneSets(doc))
         WriteFindings(out, diagnosis);
+    WriteChangesHtml(out, judged.before);
     if (doc.state.present)
         WriteState(out, doc.state);
     if (doc.line.present)
@@ -346,7 +353,7 @@ void WriteHtml(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* 
     if (doc.history.present)
         WriteHistory(out, doc.history);
     if (doc.deltStatus.present || doc.delt.present)
-        WriteDelt(out, doc, diagnosis);
+        WriteDelt(out, doc, judged);
     if (doc.versions.present)
         WriteVersions(out, doc.versions);
     fputs("</main>\n</body>\n</html>\n", out);

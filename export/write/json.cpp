@@ -4,6 +4,8 @@
 // sets as arrays, Hlog in dB beside the HLIN pairs.
 #include "export/model/hlog.h"
 #include "export/model/rounding.h"
+#include "export/verdict/judgement.h"
+#include "export/write/judgement_writers.h"
 #include "export/write/writers.h"
 
 namespace {
@@ -177,9 +179,11 @@ void WriteValue(FILE* out, const FieldValue& value, ValueType type, const LineDi
 
 // A report not read is left out; a report of one figure is written as that
 // figure, the others as an object of their figures.
-void WriteJson(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out)
+void WriteJson(const ExportDocument& doc, const LineJudgement& judged, FILE* out)
 {
+    const LineDiagnosis& diagnosis = judged.diagnosis;
     fprintf(out, "{\n  \"schema\": %d", kSchemaVersion);
+    WriteReadingJson(out, judged.reading, diagnosis);
     for (int report = 0; report < kExportFieldCount; report = ReportEnd(report)) {
         const ExportField& field = kExportFields[report];
         if (!*field.value(doc).flag || field.row == ROW_REPORT_NO_JSON)
@@ -199,5 +203,6 @@ void WriteJson(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* 
         if (object)
             fputs("\n  }", out);
     }
+    WriteBeforeJson(out, judged);
     fputs("\n}\n", out);
 }

@@ -14,6 +14,7 @@ enum PanelStyle : uint8_t {
     STYLE_CURVE,
     STYLE_BARS,  // one bar a tone, up from the bottom of the range
     STYLE_DOTS,  // one dot a tone: values that jump from tone to tone
+    STYLE_EARLIER,  // an earlier test's values under the new: a dotted curve
 };
 
 // A tone's value in the panel's unit; false where the tone has no value.

@@ -234,7 +234,7 @@ void WriteAlone(const Writer& w, int report)
 
 }  // namespace
 
-void WritePrometheus(const ExportDocument& doc, const LineDiagnosis&, FILE* out)
+void WritePrometheus(const ExportDocument& doc, const LineJudgement&, FILE* out)
 {
     Writer w = {out, &doc, nullptr, nullptr};
     for (int report = 0; report < kExportFieldCount; report = ReportEnd(report)) {

@@ -6,6 +6,8 @@
 
 #include "export/model/hlog.h"
 #include "export/model/rounding.h"
+#include "export/verdict/judgement.h"
+#include "export/write/judgement_writers.h"
 #include "export/write/panels.h"
 #include "export/write/picture.h"
 #include "export/write/writers.h"
@@ -38,8 +40,11 @@ const int kPairUpX = 420;
 const int kFindingsTop = kHeaderHeight - 12;
 
 // The class of the path of each style, by PanelStyle.
-const char kStyleClasses[][2] = {"c", "b", "d"};
-static_assert(sizeof kStyleClasses / sizeof kStyleClasses[0] == STYLE_DOTS + 1, "a class per style");
+const char kStyleClasses[][2] = {"c", "b", "d", "w"};
+static_assert(sizeof kStyleClasses / sizeof kStyleClasses[0] == STYLE_EARLIER + 1, "a class per style");
+// The earlier test's curves are muted, and dotted for a reader who cannot
+// tell the colours apart.
+const char kEarlierColour[] = "#8c8c8c";
 
 // A coordinate as the picture writes it, with "%.1f".
 double Tenths(double coordinate)
@@ -117,7 +122,7 @@ void WriteValues(FILE* out, const PanelKind& kind, const ToneSet& tones, int32_t
             fprintf(out, "M%.1f %dV%.1f", x, bottom, y);
         } else if (kind.style == STYLE_DOTS && present) {
             fprintf(out, "M%.1f %.1fh0", x, y);
-        } else if (kind.style == STYLE_CURVE && present) {
+        } else if ((kind.style == STYLE_CURVE || kind.style == STYLE_EARLIER) && present) {
             fprintf(out, "%s%.1f %.1f", previous ? "L" : "M", x, y);
             // A value alone between gaps shows as a dot: the round cap of a
             // line of no length.
@@ -132,7 +137,7 @@ void WriteValues(FILE* out, const PanelKind& kind, const ToneSet& tones, int32_t
 }
 
 // Says how many values lay below and above the range.
-void WriteClippedNote(FILE* out, const PanelKind& kind, const int clipped[2], int x, int y)
+void WriteClippedNote(FILE* out, const PanelKind& kind, const int* clipped, int x, int y)
 {
     fprintf(out, "<text x=\"%d\" y=\"%d\" class=\"n\">drawn at the edge:", x, y);
     const char* sides[] = {"below", "above"};
@@ -148,17 +153,43 @@ void WriteClippedNote(FILE* out, const PanelKind& kind, const int clipped[2], in
     fputs("</text>\n", out);
 }
 
-void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScale, int32_t scale,
-                const LineDiagnosis& diagnosis)
+// Whether a panel shows the earlier test's values, with its HLINSC in
+// `scale`. Values that jump from tone to tone (the gains) would make a curve
+// of noise, so their panel shows the new test alone.
+bool ShowsEarlier(int set, const EarlierTest& before, int32_t* scale)
 {
+    if (!before.present || kPanels[set].style == STYLE_DOTS || !before.delt->tones[set].present)
+        return false;
+    return DumpedHlinScale(*before.delt, scale) || set != TONES_HLIN;
+}
+
+void WritePanel(FILE* out, int top, int set, const ToneSet& tones, bool haveScale, int32_t scale,
+                const LineJudgement& judged)
+{
+    const LineDiagnosis& diagnosis = judged.diagnosis;
     const PanelKind& kind = kPanels[set];
     int plotTop = top + kPlotTop;
     int title = top + kTitleBaseline;
     fprintf(out, "<g id=\"%s\">\n<text x=\"%d\" y=\"%d\" class=\"t\">%s</text>\n", kind.id, kPlotLeft, title,
             kind.title);
     WriteAxes(out, kind, plotTop);
-    int clipped[2] = {0, 0};
-    WriteValues(out, kind, tones, scale, plotTop, clipped);
+    // The earlier test's values first, so that the new ones stand over them;
+    // what lies beyond the range is counted for the new ones alone.
+    PanelKind earlier = kind;
+    earlier.style = STYLE_EARLIER;
+    earlier.colour = kEarlierColour;
+    const PanelKind* kinds[2] = {&earlier, &kind};
+    const ToneSet* sets[2] = {&tones, &tones};
+    int32_t scales[2] = {0, scale};
+    int clippedBy[2][2] = {{0, 0}, {0, 0}};
+    int first = 1;
+    if (ShowsEarlier(set, judged.before, &scales[0])) {
+        sets[0] = &judged.before.delt->tones[set];
+        first = 0;
+    }
+    for (int pass = first; pass < 2; ++pass)
+        WriteValues(out, *kinds[pass], *sets[pass], scales[pass], plotTop, clippedBy[pass]);
+    const int* clipped = clippedBy[1];
     // The verdict's evidence over the values.
     PlotArea plot = {kPlotLeft, plotTop, kPlotWidth, kPlotHeight, kToneRange, kind.low, kind.high};
     kind.marks(out, diagnosis, tones, plot);
@@ -228,16 +259,18 @@ const char kPictureRules[] =
     ".b{stroke-width:1.5}.v{font:13px sans-serif}.m,.mn,.pk{font:11px sans-serif;fill:#555}.m{text-anchor:end}"
     ".pk{text-anchor:middle;fill:#a33}.fit{fill:none;stroke:#222;stroke-width:1.2;stroke-dasharray:6 4}"
     ".under{fill:#000;fill-opacity:.06}.notch{stroke:#c0392b;stroke-dasharray:3 3}"
-    ".floor{stroke:#c2410c;stroke-dasharray:2 4}.peak{fill:#a33}";
+    ".floor{stroke:#c2410c;stroke-dasharray:2 4}.peak{fill:#a33}"
+    ".w{fill:none;stroke-width:2;stroke-dasharray:.5 3.5;stroke-linecap:round}.wn{fill:#a33;font-weight:bold}";
 
-void WriteSvg(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out)
+void WriteSvg(const ExportDocument& doc, const LineJudgement& judged, FILE* out)
 {
     fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", out);
-    WriteDeltPicture(doc, diagnosis, true, out);
+    WriteDeltPicture(doc, judged, true, out);
 }
 
-void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis, bool standalone, FILE* out)
+void WriteDeltPicture(const ExportDocument& doc, const LineJudgement& judged, bool standalone, FILE* out)
 {
+    const LineDiagnosis& diagnosis = judged.diagnosis;
     const DeltResults& delt = doc.delt;
     int panels = 0;
     for (const ToneSet& set : delt.tones) {
@@ -247,7 +280,7 @@ void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis,
     // A page says the findings before the picture.
     int header = kHeaderHeight;
     if (standalone)
-        header += FindingsHeight(diagnosis);
+        header += FindingsHeight(diagnosis) + ChangesHeight(judged.before);
     int height = header + panels * kPanelHeight;
     fprintf(out,
             "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" width=\"%d\" height=\"%d\">\n"
@@ -259,13 +292,20 @@ void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis,
     WriteSummary(out, delt, diagnosis.band);
     if (standalone)
         WriteFindingsSvg(out, diagnosis, kFindingsTop);
+    if (standalone)
+        WriteChangesSvg(out, judged.before, kFindingsTop + FindingsHeight(diagnosis));
+    if (judged.before.present)
+        fprintf(out,
+                "<g id=\"earlier\"><path class=\"w\" stroke=\"%s\" d=\"M20 70h24\"/>"
+                "<text x=\"50\" y=\"74\">the earlier test</text></g>\n",
+                kEarlierColour);
     int32_t scale = 0;
     bool haveScale = DumpedHlinScale(delt, &scale);
     int top = header;
     for (int set = 0; set < kToneSetCount; ++set) {
         if (!delt.tones[set].present)
             continue;
-        WritePanel(out, top, set, delt.tones[set], haveScale, scale, diagnosis);
+        WritePanel(out, top, set, delt.tones[set], haveScale, scale, judged);
         top += kPanelHeight;
     }
     fputs("</svg>\n", out);

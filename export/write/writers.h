@@ -13,15 +13,17 @@
 enum : int { kSchemaVersion = 3 };
 
 struct LineDiagnosis;
+struct LineJudgement;
 
-// Each writer is handed the document and the line verdict the pipeline
-// worked out from it once; none judges the line itself.
-void WriteJson(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out);
+// Each writer is handed the document and what the pipeline judged from it
+// once (the line verdict, the reading, an earlier test); none judges the
+// line itself.
+void WriteJson(const ExportDocument& doc, const LineJudgement& judged, FILE* out);
 // The line verdict, or null where the data sets allowed none.
 void WriteDiagnosisJson(FILE* out, const LineDiagnosis& diagnosis);
-void WritePrometheus(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out);
-void WriteSvg(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out);
-void WriteHtml(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* out);
+void WritePrometheus(const ExportDocument& doc, const LineJudgement& judged, FILE* out);
+void WriteSvg(const ExportDocument& doc, const LineJudgement& judged, FILE* out);
+void WriteHtml(const ExportDocument& doc, const LineJudgement& judged, FILE* out);
 
 // The pictures, each one <svg> element: the DELT data sets, which stand in
 // a file of their own or inside a page, and the error history's 15-minute
@@ -29,8 +31,9 @@ void WriteHtml(const ExportDocument& doc, const LineDiagnosis& diagnosis, FILE* 
 // from kPictureRules: a standalone picture carries them, a page holds them
 // once for all its pictures. A standalone DELT picture also says the line
 // verdict's findings under its header, which a page says before it. The
-// verdict is the one its caller was handed.
-void WriteDeltPicture(const ExportDocument& doc, const LineDiagnosis& diagnosis, bool standalone, FILE* out);
+// verdict is the one its caller was handed; an earlier test's values are
+// drawn under the new ones.
+void WriteDeltPicture(const ExportDocument& doc, const LineJudgement& judged, bool standalone, FILE* out);
 void WriteHistoryPicture(const ErrorHistory& history, FILE* out);
 extern const char kPictureRules[];
 

@@ -26,7 +26,9 @@ const char kUsageLine[] =
 const char kHelp[] =
     "Usage: kelvorn-export [--format json|prometheus|svg|html] [--output FILE] [-- KELVORN-WORDS...]\n"
     "       kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS]\n"
-    "                      {-- KELVORN-WORDS...|--line-test [--wait SECONDS]}\n"
+    "                      [--before FILE] -- KELVORN-WORDS...\n"
+    "       kelvorn-export [--format FORMAT] [--output FILE|--cgi] [--timeout SECONDS]\n"
+    "                      [--before FILE] --line-test [--wait SECONDS] [--save FILE]\n"
     "       kelvorn-export -h|--help|--version\n";
 
 const char kRunningJson[] = "{\n  \"schema\": 3,\n  \"delt_status\": \"running\"\n}\n";
@@ -66,6 +68,14 @@ TEST(ExportOptions, Table)
         // "--" needs kelvorn's words after it.
         {{"--"}, {"", kUsageLine, 3, {}}},
         {{"--format", "json", "--"}, {"", kUsageLine, 3, {}}},
+        // --save keeps what a line test read, and belongs to it alone; an
+        // earlier test is one file.
+        {{"--save", "x"}, {"", kUsageLine, 3, {}}},
+        {{"--save", "x", "--", "delt", "--show"}, {"", kUsageLine, 3, {}}},
+        {{"--line-test", "--save="}, {"", kUsageLine, 3, {}}},
+        {{"--line-test", "--save", "x", "--save", "y"}, {"", kUsageLine, 3, {}}},
+        {{"--before"}, {"", kUsageLine, 3, {}}},
+        {{"--before", "a", "--before=b"}, {"", kUsageLine, 3, {}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Describe(c.args));

@@ -1,6 +1,7 @@
 // kelvorn-export --format html in a real browser: headless Chromium opens the
-// page of each ready line test, of a line with a full day of history and of
-// the whole line test, at a phone's width and a desktop's, takes a
+// page of each ready line test, of a line with a full day of history, of
+// the whole line test and of each ready pair of an earlier and a later
+// test, at a phone's width and a desktop's, takes a
 // screenshot of each and prints the page; the page must load with no
 // console message and no request beyond itself, and each of its parts must
 // be in the rendered page. Every page is valid HTML by a validator. The
@@ -29,9 +30,14 @@ namespace {
 const char kReportTime[] = "SOURCE_DATE_EPOCH=1766300000";
 
 struct ReportPage {
-    std::string name;  // of the scenario
+    std::string name;  // of the scenario, unless `scenario` names it
     std::vector<std::string> args;  // kelvorn-export's, after --format html
     std::vector<std::string> sections;  // the ids of the page's parts
+    std::string scenario;
+    // The scenario of an earlier line test, whose delt --show is given as
+    // --before; empty for none.
+    std::string before;
+    bool differentLines;
 };
 
 // Whether the scenario's driver says its line test has completed: its test
@@ -58,14 +64,29 @@ std::vector<ReportPage> Pages()
         std::string name = file.substr(0, file.size() - 9);
         if (name.compare(0, 5, "delt-") != 0)
             continue;
-        pages.push_back({name, {"--", "delt", "--status", "delt", "--show"}, {"delt"}});
+        pages.push_back({name, {"--", "delt", "--status", "delt", "--show"}, {"delt"}, "", "", false});
         if (TestCompleted(ReadFile(ScenarioDir() + "/" + file)))
-            pages.back().sections = {"findings", "delt"};
+            pages.back().sections = {"reading", "findings", "delt"};
     }
-    pages.push_back({"showtime-interleaved", {"--", "info", "--stats"}, {"state", "line", "history"}});
+    pages.push_back(
+        {"showtime-interleaved", {"--", "info", "--stats"}, {"reading", "state", "line", "history"}, "", "", false});
     pages.push_back({"versions", {"--", "info", "--state", "fwversion", "driverversion", "version"},
-                     {"state", "versions"}});
-    pages.push_back({"line-test", {"--line-test"}, {"findings", "state", "line", "history", "delt"}});
+                     {"reading", "state", "versions"}, "", "", false});
+    pages.push_back(
+        {"line-test", {"--line-test"}, {"reading", "findings", "state", "line", "history", "delt"}, "", "", false});
+    const struct {
+        const char* name;
+        const char* before;
+        const char* after;
+        bool differentLines;
+    } pairs[] = {
+        {"pair-tap-removed", "delt-pair-tap-before", "delt-pair-tap-after", false},
+        {"pair-station-filtered", "delt-pair-station-before", "delt-pair-station-after", false},
+        {"pair-different-lines", "delt-pair-lines-1km", "delt-pair-lines-2km", true},
+    };
+    for (const auto& pair : pairs)
+        pages.push_back({pair.name, {"--", "delt", "--show"}, {"reading", "findings", "changes", "delt"}, pair.after,
+                         pair.before, pair.differentLines});
     return pages;
 }
 
@@ -75,7 +96,7 @@ void PrintTo(const ReportPage& page, std::ostream* out)
     *out << page.name;
 }
 
-const char* const kAllSections[] = {"findings", "state", "line", "history", "delt", "versions"};
+const char* const kAllSections[] = {"reading", "findings", "changes", "state", "line", "history", "delt", "versions"};
 
 // Where the pages, screenshots and PDFs go: the build's own folder, a folder
 // a suite, since the suites of one build (its own, memcheck's shards) run
@@ -99,6 +120,14 @@ void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
 // Runs a shell command with its output and errors in files; its status.
 int Shell(const std::string& command, const std::string& out, const std::string& err)
 {
@@ -113,8 +142,19 @@ std::string PageOf(const ReportPage& page)
     RunOptions options;
     options.environment = {kReportTime};
     std::vector<std::string> args = {"--format", "html"};
+    if (!page.before.empty()) {
+        RunOptions earlier;
+        earlier.scenario = ReadFile(ScenarioDir() + "/" + page.before + ".scenario");
+        ToolRun show = RunTool({"delt", "--show"}, earlier);
+        EXPECT_EQ(show.status, 0) << show.err;
+        static int made = 0;
+        std::string file = NewTempFolder("earlier-" + page.name + "-" + std::to_string(++made)) + "/earlier.txt";
+        WriteText(file, show.out);
+        args.insert(args.end(), {"--before", file});
+    }
     args.insert(args.end(), page.args.begin(), page.args.end());
-    ToolRun run = RunExportOfKelvorn(ReadFile(ScenarioDir() + "/" + page.name + ".scenario"), args, options);
+    std::string scenario = page.scenario.empty() ? page.name : page.scenario;
+    ToolRun run = RunExportOfKelvorn(ReadFile(ScenarioDir() + "/" + scenario + ".scenario"), args, options);
     EXPECT_EQ(run.status, 0) << run.err;
     return run.out;
 }
@@ -225,6 +265,20 @@ TEST_P(HtmlReport, LoadsAloneAndShowsEachPart)
             bool expected = std::find(page.sections.begin(), page.sections.end(), id) != page.sections.end();
             EXPECT_EQ(dom.find(std::string("<section id=\"") + id + "\">") != std::string::npos, expected) << id;
         }
+        // The reading for the subscriber leads the page.
+        size_t first = dom.find("<section id=\"");
+        EXPECT_EQ(dom.compare(first, 13 + page.sections[0].size(), "<section id=\"" + page.sections[0]), 0)
+            << dom.substr(first, 40);
+        if (page.before.empty())
+            continue;
+        // The earlier curves, dotted under the new ones on the four panels
+        // that have them, and named beside a sample of their line, for a
+        // reader who cannot tell the colours apart; the changes in words.
+        EXPECT_EQ(Count(dom, "<path class=\"w\""), 5u);
+        EXPECT_EQ(Count(dom, ">the earlier test</text>"), 1u);
+        EXPECT_EQ(Count(dom, "<section id=\"changes\">"), 1u);
+        EXPECT_GT(Count(dom.substr(dom.find("<section id=\"changes\">")), "<li>"), 2u);
+        EXPECT_EQ(Count(dom, "<p class=\"warn\">"), page.differentLines ? 1u : 0u);
     }
     EXPECT_EQ(ReadFile(folder + "/" + page.name + ".pdf").compare(0, 5, "%PDF-"), 0);
 }

@@ -138,8 +138,9 @@ TEST(Chains, EveryReportOfOneCommandLine)
     nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(Export(text).out);
     for (const auto& member : ordered.items())
         members.push_back(member.key());
-    // In the order of the document, not of the input.
-    EXPECT_EQ(members, (std::vector<std::string>{"schema", "state", "delt_status", "delt", "versions"}));
+    // In the order of the document, not of the input; the reading of the
+    // line stands first.
+    EXPECT_EQ(members, (std::vector<std::string>{"schema", "reading", "state", "delt_status", "delt", "versions"}));
 }
 
 }  // namespace

@@ -172,10 +172,25 @@ TEST(TableRows, JsonLayoutByteForByte)
          "    \"driver\": null\n"
          "  }\n"
          "}\n"},
+        // The reading sums the three periods: 125 + 900 + 900 s held, 20 + 25
+        // + 30 errored seconds, and (18 + 19) + (23 + 24) + (28 + 29) losses
+        // of signal or frame, any of which makes the line faulty.
         {"info --stats with intervals",
          ShowtimeSummary(1021, 17648) + ShowtimeDetail("ADSL2+") + HistoryReport(1, 2, 5, 2),
          "{\n"
          "  \"schema\": 3,\n"
+         "  \"reading\": {\n"
+         "    \"grade\": \"faulty\",\n"
+         "    \"stable\": {\"held_seconds\": 1925, \"errored_seconds\": 75, \"losses\": 141},\n"
+         "    \"holding_back\": null,\n"
+         "    \"sentences\": [\n"
+         "      \"The line runs at 17,648 kbit/s downstream; the modem could reach 19,828.\",\n"
+         "      \"It was not stable over the 32 minutes the driver holds: 75 errored seconds and 141 losses of signal"
+         " or frame.\",\n"
+         "      \"A line test would tell what holds it back.\"\n"
+         "    ],\n"
+         "    \"advice\": []\n"
+         "  },\n"
          "  \"state\": {\n"
          "    \"status\": \"showtime\",\n"
          "    \"channel\": \"fast\",\n"

@@ -4,6 +4,9 @@
 // printed; with its top bit set the bytes after it are argument words, each
 // ended by a NUL, for the command line's parser and the search for kelvorn.
 // Every JSON document written must parse as JSON.
+// With the bit below the top set, the text is two: the next two bytes give
+// the length of the earlier line test (--before), whose bytes come first,
+// those of the new test after them.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +49,37 @@ static void FuzzCommandLine(const uint8_t* data, size_t size)
     free(words);
 }
 
+// A heap copy of exactly `size` bytes, so that a read past its end is caught.
+static char* Copy(const uint8_t* data, size_t size)
+{
+    char* copy = static_cast<char*>(malloc(size > 0 ? size : 1));
+    memcpy(copy, data, size);
+    return copy;
+}
+
+// The earlier test and the new one, each read as --before and the input.
+static void FuzzEarlierTest(const uint8_t* data, size_t size, ExportFormat format, FILE* sink)
+{
+    if (size < 2)
+        return;
+    size_t earlierSize = (static_cast<size_t>(data[0]) << 8) | data[1];
+    data += 2;
+    size -= 2;
+    if (earlierSize > size)
+        earlierSize = size;
+    char* earlierText = Copy(data, earlierSize);
+    char* text = Copy(data + earlierSize, size - earlierSize);
+    EarlierInput earlier = {"earlier.txt", earlierText, earlierSize};
+    ExportError error;
+    int checked = CheckEarlier(earlier, &error);
+    int status = ExportAfter(text, size - earlierSize, false, &earlier, format, sink, &error);
+    // An earlier test refused alone is refused with the new one.
+    if (checked != EXPORT_OK && status == EXPORT_OK)
+        abort();
+    free(text);
+    free(earlierText);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FILE* sink = fopen("/dev/null", "w");
@@ -55,12 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzCommandLine(data + 1, size - 1);
         return 0;
     }
-    // A heap copy of exactly the text, so that a read past its end is caught.
+    ExportFormat format = static_cast<ExportFormat>((data[0] & 0x3F) % kExportFormatCount);
+    if (data[0] & 0x40) {
+        FuzzEarlierTest(data + 1, size - 1, format, sink);
+        return 0;
+    }
     size_t length = size - 1;
-    char* text = static_cast<char*>(malloc(length > 0 ? length : 1));
-    memcpy(text, data + 1, length);
+    char* text = Copy(data + 1, length);
     ExportError error;
-    ExportFormat format = static_cast<ExportFormat>(data[0] % kExportFormatCount);
     if (format != FORMAT_JSON) {
         ExportText(text, length, format, sink, &error);
         free(text);
