@@ -506,7 +506,7 @@ void ReadNoise(const DeltResults& delt, const ToneData& data, VerdictWork* work,
     noise.present = true;
     noise.aboveBackgroundDb = noise.floorDbmHz - kBackgroundDbmHz;
     interference.present = true;
-    for (int tone = data.first; tone < data.top && interference.count < kMaxInterference; ++tone) {
+    for (int tone = data.first; tone < data.top; ++tone) {
         int32_t value = qln.values[tone];
         if (!QlnMeasured(value) || !HighestNear(qln, data, tone))
             continue;
@@ -517,9 +517,13 @@ void ReadNoise(const DeltResults& delt, const ToneData& data, VerdictWork* work,
                        &floor) ||
             value - floor < kPeakHeightDb)
             continue;
+        // Every peak counts in the summary, though the list holds the first.
         double hz = ToneHz(tone);
-        interference.peaks[interference.count++] = {tone, value - floor,
-                                                    hz >= kMediumWaveLowHz && hz <= kMediumWaveHighHz};
+        if (interference.found >= kPeaksNamed && value - floor > interference.summedHighestDb)
+            interference.summedHighestDb = value - floor;
+        if (interference.found++ < kMaxInterference)
+            interference.peaks[interference.count++] = {tone, value - floor,
+                                                        hz >= kMediumWaveLowHz && hz <= kMediumWaveHighHz};
     }
 }
 

@@ -159,8 +159,10 @@ struct InterferencePeak {
 
 struct InterferenceReading {
     bool present;  // false without QLN, or with a QLN no modem reports
-    int count;
+    int count;  // the peaks listed: the first kMaxInterference found
     InterferencePeak peaks[kMaxInterference];
+    int found;  // every peak, those beyond the list too
+    double summedHighestDb;  // the highest of the peaks not named one by one
 };
 
 struct NoiseReading {

@@ -152,22 +152,16 @@ void FindTaps(LineDiagnosis* diagnosis)
 void FindInterference(LineDiagnosis* diagnosis)
 {
     const InterferenceReading& interference = diagnosis->interference;
-    double highest = 0;
-    for (int i = 0; i < interference.count; ++i) {
+    for (int i = 0; i < interference.count && i < kPeaksNamed; ++i) {
         const InterferencePeak& peak = interference.peaks[i];
-        if (i >= kPeaksNamed) {
-            if (peak.heightDb > highest)
-                highest = peak.heightDb;
-            continue;
-        }
         if (peak.mediumWave)
             AddMediumWave(diagnosis, KhzText(peak.tone).text, Rounded(peak.heightDb, 0));
         else
             AddInterference(diagnosis, KhzText(peak.tone).text, Rounded(peak.heightDb, 0));
     }
-    int more = interference.count - kPeaksNamed;
+    int more = interference.found - kPeaksNamed;
     if (more > 0)
-        AddMoreInterference(diagnosis, more, more == 1 ? "peak" : "peaks", Rounded(highest, 0));
+        AddMoreInterference(diagnosis, more, more == 1 ? "peak" : "peaks", Rounded(interference.summedHighestDb, 0));
 }
 
 bool BitsShort(const BitsReading& bits)

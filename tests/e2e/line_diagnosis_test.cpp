@@ -33,6 +33,15 @@ constexpr double kTapFraction = 0.15;
 constexpr double kTapMetres = 10;
 constexpr int kStationTones = 2;
 constexpr double kStationMinHeightDb = 10;
+// A station's height is read against the floor beside it: QLN is printed in
+// whole dB, so the peak and the floor's median each lose up to half a dB, and
+// the peak's own tone jitters by the measurement's 0.3 dB.
+constexpr double kStationHeightDb = 1.5;
+// Within this many tones of a tap's notch the model's height is over the
+// floor the notch pulls down at the station's own tone, the reading's over
+// the floor around it without the notch (so that a notch neither hides a
+// station nor makes one): only away from notches are the two the same.
+constexpr double kStationFlankTones = 24;
 constexpr double kFloorDb = 1.5;
 // What a line test can judge: taps of this length on loops up to this long.
 constexpr double kShortestTapMetres = 25;
@@ -321,8 +330,14 @@ void CheckInterference(const json& truth, const json& diagnosis)
         const json* mediumWave = Member(*match, {"medium_wave"});
         EXPECT_TRUE(mediumWave != nullptr && *mediumWave == station["medium_wave"])
             << "medium wave: " << match->dump() << ", the station's " << station.dump();
+        bool besideNotch = false;
+        for (const json& tap : truth["taps"])
+            for (const json& notch : tap["notches_in_usable_band_khz"])
+                besideNotch = besideNotch || std::fabs(notch.get<double>() - khz) <= kStationFlankTones * kToneKhz;
         double height = Field(*match, "height_db");
         EXPECT_FALSE(std::isnan(height));
+        if (!besideNotch)
+            EXPECT_NEAR(height, station["height_db"].get<double>(), kStationHeightDb) << match->dump();
     }
 }
 
@@ -510,6 +525,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A station 25 kHz from a tap's notch (about 690 kHz for 67 m),
         // through which the crosstalk passes.
         LoopRow{"StationBesideANotch", "--section 0.4mm:1500 --tap 0.4mm:67 --crosstalk 10 --am 666:-108 --seed 47", true},
+        // Two stations 23 tones (99 kHz) apart, each 40 dB over the
+        // background: neither is the other's floor.
+        LoopRow{"TwoStations100kHzApart", "--section 0.4mm:1000 --am 698.625:-100 --am 797.8125:-100 --seed 53", false,
+                "Medium-wave interference at 699 kHz, "},
         // Tone 464 is 2,001 kHz.
         LoopRow{"StationAt2001kHz", "--section 0.4mm:600 --am 2001:-110 --seed 48", false, "Interference at 2,001 kHz"},
         // Annex B and M: downstream from tone 64 (276 kHz).

@@ -93,7 +93,24 @@ struct Line {
     // Below it, every other tone one bit less: what the SNR's rounding to
     // whole dB may explain.
     bool oneBitLess = false;
+    // Where downstream begins: below it the test measures nothing (HLIN
+    // pairs of zeros, QLN at -150 dBm/Hz, no SNR), and the bit table holds
+    // `upstreamBits` on each tone, the upstream loading some modems dump.
+    int firstTone = kFirstDownstream;
+    int upstreamBits = 0;
+    // The crosstalk reaches the receiver through the loop's taps, so that
+    // it dips at their notches as the signal does.
+    bool crosstalkThroughTaps = false;
 };
+
+// What an open tap of `metres` bridged on a matched line takes off, in dB:
+// -20 log10 |1 + tanh(gamma t) / 2|.
+double TapLossDb(const Piece& tap, double hz)
+{
+    Cx g, z0;
+    Propagation(*tap.cable, hz, &g, &z0);
+    return 20 * std::log10(std::abs(1.0 + std::tanh(g * (tap.metres / 1000)) / 2.0));
+}
 
 // A fixed sequence in [-1, 1): the same dump on every run and build.
 struct Jitter {
@@ -112,7 +129,16 @@ std::string Dump(const Line& line, bool withQln = true, bool withScale = true)
     std::vector<int> qln(kTones), snr(kTones), bits(kTones), gains(kTones);
     double largest = 0;
     for (int k = kFirstDownstream; k < kTones; ++k) {
+        if (k < line.firstTone) {
+            qln[k] = -150;
+            bits[k] = line.upstreamBits;
+            continue;
+        }
         double noise = line.crosstalkDbmHz;
+        for (const Piece& piece : line.loop) {
+            if (piece.tap && line.crosstalkThroughTaps)
+                noise -= TapLossDb(piece, k * kToneHz);
+        }
         for (const auto& station : line.stations) {
             if (station.first == k)
                 noise = station.second;
@@ -753,7 +779,270 @@ TEST(Diagnosis, PictureShowsTheVerdict)
     }
     ASSERT_EQ(peakTones.size(), 1u);
     EXPECT_NEAR(peakTones[0], 161, 0.1);
+    // Its label is its frequency in kHz: 161 x 4.3125 = 694.3.
+    bool labelled = false;
+    for (const SvgElement& label : ElementsOf(picture, "qln", "verdict", "text"))
+        labelled = labelled || label.text == "694";
+    EXPECT_TRUE(labelled) << "no label 694 beside the peak";
     ExpectLabelsAboveMarks(picture);
+}
+
+std::vector<std::string> Texts(const json& diagnosis)
+{
+    std::vector<std::string> texts;
+    for (const json& finding : diagnosis["findings"])
+        texts.push_back(finding["text"]);
+    return texts;
+}
+
+bool Holds(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Stations 26 tones apart, beyond each other's flanks, each over crosstalk
+// of -120 dBm/Hz by 20 dB and one more for each before it: the first four
+// are named one by one, the others summed up in one finding that counts
+// them and gives the highest, the last one's.
+TEST(Diagnosis, StationsNamedAndSummedUp)
+{
+    const int kFirstStation = 60, kApart = 26, kListed = 12;
+    for (int stations : {4, 5, 14}) {
+        SCOPED_TRACE(stations);
+        Line line;
+        line.loop = {{&kThin, 1000, false}};
+        line.crosstalkDbmHz = -120;
+        for (int i = 0; i < stations; ++i)
+            line.stations.push_back({kFirstStation + kApart * i, -100.0 + i});
+        json d = Diagnosis(Dump(line));
+        ASSERT_TRUE(d.is_object()) << d;
+        // The list holds the first twelve; the summary counts them all.
+        const json& peaks = d["interference"];
+        ASSERT_EQ(peaks.size(), static_cast<size_t>(std::min(stations, kListed))) << peaks;
+        for (int i = 0; i < std::min(stations, kListed); ++i) {
+            EXPECT_EQ(peaks[i]["tone"], kFirstStation + kApart * i);
+            EXPECT_EQ(peaks[i]["height_db"], 20.0 + i);
+        }
+        std::vector<std::string> texts = Texts(d);
+        std::vector<std::string> codes = Codes(d);
+        int named = std::min(stations, 4);
+        int summed = stations - named;
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), "interference"), named + (summed > 0 ? 1 : 0)) << d["findings"];
+        for (int i = 0; i < named; ++i) {
+            int tone = kFirstStation + kApart * i;
+            double hz = tone * kToneHz;
+            const char* kind = hz >= 531e3 && hz <= 1602e3 ? "Medium-wave interference" : "Interference";
+            std::string text = Format("%s at %ld kHz, %d dB above the noise", kind, std::lround(hz / 1000), 20 + i);
+            EXPECT_TRUE(Holds(texts, text)) << text << " not among " << d["findings"];
+        }
+        std::string summary;
+        if (summed == 1)
+            summary = Format("1 more narrow peak in the noise, up to %d dB above it", 20 + stations - 1);
+        else if (summed > 1)
+            summary = Format("%d more narrow peaks in the noise, up to %d dB above it", summed, 20 + stations - 1);
+        if (!summary.empty())
+            EXPECT_TRUE(Holds(texts, summary)) << summary << " not among " << d["findings"];
+        for (const std::string& text : texts) {
+            EXPECT_NE(text.compare(0, strlen("0 more"), "0 more"), 0) << text;
+            EXPECT_EQ(text.find("1 more narrow peaks"), std::string::npos) << text;
+        }
+    }
+}
+
+// A station of -100 dBm/Hz whose flanks alternate -121 and -119 dBm/Hz,
+// mirrored about it so that each value holds half of the 34 flank tones:
+// the floor beside it is their median, -120, and the station stands 20.0 dB
+// over it, without jitter to blur it.
+TEST(Diagnosis, StationHeightOverTheMedianOfItsFlanks)
+{
+    const int kStation = 200;
+    Line line;
+    line.loop = {{&kThin, 1000, false}};
+    line.crosstalkDbmHz = -120;
+    line.jitterDb = 0;
+    std::vector<int> qln(kTones, 0);
+    for (int k = kFirstDownstream; k < kTones; ++k) {
+        int apart = std::abs(k - kStation);
+        int side = k > kStation ? 1 : -1;
+        qln[k] = -120 + (apart % 2 == 0 ? -side : side);
+    }
+    qln[kStation] = -100;
+    json d = Diagnosis(Replaced(Dump(line), "QLNpsds=", ListLine("QLNpsds=", qln)));
+    const json& peaks = d["interference"];
+    ASSERT_EQ(peaks.size(), 1u) << peaks;
+    EXPECT_EQ(peaks[0]["tone"], kStation);
+    EXPECT_EQ(peaks[0]["height_db"], 20.0);
+    EXPECT_TRUE(Holds(Texts(d), "Medium-wave interference at 863 kHz, 20 dB above the noise")) << d["findings"];
+}
+
+// The tone at which an open tap of the cable, `metres` long, is an odd
+// number of quarter wavelengths, beta t = (2n + 1) pi / 2: where its
+// admittance has a pole and the loop a notch. Found by bisection on the
+// fixture's own propagation constant, which grows with frequency.
+double NotchTone(const Primary& cable, double metres, int n)
+{
+    double low = 1e3, high = 4e6;
+    for (int round = 0; round < 60; ++round) {
+        double mid = (low + high) / 2;
+        Cx g, z0;
+        Propagation(cable, mid, &g, &z0);
+        if (g.imag() * metres / 1000 < (2 * n + 1) * M_PI / 2)
+            low = mid;
+        else
+            high = mid;
+    }
+    return low / kToneHz;
+}
+
+// A 400 m tap's first notch lies below the band (about 105 kHz), its next
+// ones each 2 v / 4t (about 210 kHz) above: every one of them within the band
+// judged is listed, up to the eight a reading holds, the first above the
+// band's start and the eighth too, and none that the tap does not have.
+TEST(Diagnosis, EveryNotchOfALongTapInTheBand)
+{
+    Line line;
+    line.loop = {{&kThin, 1000, false}, {&kThin, 400, true}, {&kThin, 500, false}};
+    json d = Diagnosis(Dump(line));
+    ASSERT_EQ(d["bridged_taps"].size(), 1u) << d;
+    const json& tap = d["bridged_taps"][0];
+    EXPECT_NEAR(tap["length_m"].get<double>(), 400, 0.15 * 400);
+    int first = d["loop"]["band_tones"][0], last = d["loop"]["band_tones"][1];
+    std::vector<double> expected;
+    for (int n = 0; expected.size() < 8; ++n) {
+        double tone = NotchTone(kThin, 400, n);
+        if (tone > last)
+            break;
+        if (tone >= first)
+            expected.push_back(tone);
+    }
+    ASSERT_EQ(expected.size(), 8u) << "the fixture's band holds fewer than eight notches";
+    EXPECT_LT(NotchTone(kThin, 400, 0), first);
+    const json& listed = tap["notch_tones"];
+    ASSERT_EQ(listed.size(), expected.size()) << listed;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(listed[i].get<double>(), expected[i], std::max(2.0, 0.05 * expected[i])) << "notch " << i;
+}
+
+// A tap's notch pulls down the crosstalk that passes it as it does the
+// signal. Beside the 67 m tap's notch near 690 kHz (tone 160) a station 12
+// dB over the crosstalk, 26 kHz (6 tones) from it, is found, and the
+// notch's walls, where the crosstalk climbs back to its level, make no
+// station.
+TEST(Diagnosis, StationBesideANotchOverTheFloorWithoutIt)
+{
+    const int kStation = 154;
+    Line line;
+    line.loop = {{&kThin, 700, false}, {&kThin, 67, true}, {&kThin, 800, false}};
+    line.crosstalkDbmHz = -120;
+    line.crosstalkThroughTaps = true;
+    line.stations = {{kStation, -108}};
+    // The notch is deep: the crosstalk at it lies well under the level.
+    Piece tap = line.loop[1];
+    ASSERT_GT(TapLossDb(tap, NotchTone(kThin, 67, 0) * kToneHz), 10);
+    json d = Diagnosis(Dump(line));
+    ASSERT_EQ(d["bridged_taps"].size(), 1u) << d;
+    const json& peaks = d["interference"];
+    ASSERT_EQ(peaks.size(), 1u) << peaks;
+    EXPECT_EQ(peaks[0]["tone"], kStation);
+    // The notch's dip is broad (the tap's loss is over 3 dB from 0.7 to
+    // 1.3 times its frequency), so the floor around the station lies
+    // between the crosstalk's level and the dip at the station's own tone:
+    // the station stands no less over it than over the level, and no more
+    // than over the noise at its tone. Each within the half dB that QLN's
+    // printing takes.
+    double level = -108 - line.crosstalkDbmHz;
+    double ownTone = -108 - (line.crosstalkDbmHz - TapLossDb(tap, kStation * kToneHz));
+    ASSERT_GT(ownTone, level + 5);
+    double height = peaks[0]["height_db"];
+    EXPECT_GE(height, level - 0.5);
+    EXPECT_LE(height, ownTone + 0.5);
+}
+
+// Annex B: downstream from tone 64 (276 kHz); below it the test measured
+// nothing and the bit table holds the upstream loading, 8 bits a tone. A
+// station at tone 50 lies in no band judged. The band, the plan and the
+// rate are those of the downstream tones alone: the rate the same as with
+// no upstream bits dumped.
+TEST(Diagnosis, AnnexBBandFromTheData)
+{
+    Line line;
+    line.loop = {{&kThin, 1500, false}};
+    line.crosstalkDbmHz = -125;
+    line.firstTone = 64;
+    line.stations = {{50, -100}};
+    json bare = Diagnosis(Dump(line));
+    line.upstreamBits = 8;
+    json d = Diagnosis(Dump(line));
+    ASSERT_TRUE(d.is_object() && d["loop"].is_object()) << d;
+    EXPECT_EQ(d["loop"]["band_plan"], "B/J/M");
+    EXPECT_EQ(d["loop"]["measured_tones"][0], 64);
+    EXPECT_GE(d["loop"]["band_tones"][0].get<int>(), 64);
+    EXPECT_NEAR(d["loop"]["length_m"]["0.4mm"].get<double>(), 1500, 0.08 * 1500);
+    EXPECT_EQ(d["interference"], json::array());
+    EXPECT_TRUE(Holds(Texts(d), "Downstream measured from 276 kHz (tone 64) on: the band plan of Annex B, J or M"))
+        << d["findings"];
+    ASSERT_TRUE(d["bits"].is_object()) << d;
+    EXPECT_EQ(d["bits"]["bits_rate_kbps"], bare["bits"]["bits_rate_kbps"]);
+    EXPECT_EQ(d["bits"]["snr_rate_kbps"], bare["bits"]["snr_rate_kbps"]);
+}
+
+// The strip that says the signal is under the noise: none where every tone
+// is trusted; on a 5 km loop under crosstalk, from the last trusted tone to
+// the top of the band, with its label inside it. The last trusted tone lies
+// where the fixture's signal sinks to 10 dB over the noise.
+TEST(Diagnosis, PictureShadesTheBandUnderTheNoise)
+{
+    const struct {
+        const char* name;
+        Line line;
+        bool strip;
+    } cases[] = {
+        {"1 km, every tone trusted", {{{&kThin, 1000, false}}}, false},
+        {"5 km under crosstalk", {{{&kThin, 5000, false}}, -125}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = Dump(c.line);
+        json d = Diagnosis(text);
+        Exported exported = Export(text, FORMAT_SVG);
+        ASSERT_EQ(exported.status, EXPORT_OK);
+        std::vector<SvgElement> picture = ReadSvg(exported.out);
+        std::vector<SvgElement> strips;
+        for (const SvgElement& rect : ElementsOf(picture, "hlog", "verdict", "rect")) {
+            if (rect.attributes.count("class") && rect.attributes.at("class") == "under")
+                strips.push_back(rect);
+        }
+        std::vector<SvgElement> labels;
+        for (const SvgElement& label : ElementsOf(picture, "hlog", "verdict", "text")) {
+            if (label.text == "signal under the noise")
+                labels.push_back(label);
+        }
+        if (!c.strip) {
+            EXPECT_TRUE(strips.empty());
+            EXPECT_TRUE(labels.empty());
+            continue;
+        }
+        int lastTrusted = 0;
+        for (int k = kFirstDownstream; k < kTones; ++k) {
+            double received = -40 + 20 * std::log10(std::abs(Transfer(c.line.loop, k * kToneHz)));
+            if (received - c.line.crosstalkDbmHz >= 10)
+                lastTrusted = k;
+        }
+        int last = d["loop"]["band_tones"][1];
+        // The band ends at the last trusted tone with half of the 16 up to
+        // it trusted too, and tones near the noise read ragged by some dB.
+        EXPECT_NEAR(last, lastTrusted, 8);
+        ASSERT_EQ(strips.size(), 1u);
+        ASSERT_EQ(labels.size(), 1u);
+        PanelScale scale = ScaleOf(picture, "hlog");
+        double x = atof(strips[0].attributes.at("x").c_str());
+        double right = x + atof(strips[0].attributes.at("width").c_str());
+        EXPECT_NEAR(ToneAt(scale, x), last + 0.5, 0.2);
+        EXPECT_NEAR(ToneAt(scale, right), kTones - 0.5, 0.2);
+        double labelX = atof(labels[0].attributes.at("x").c_str());
+        EXPECT_GT(labelX, x);
+        EXPECT_LE(labelX, right);
+    }
 }
 
 }  // namespace
