@@ -250,11 +250,18 @@ void CheckTaps(const LoopRow& row, const json& truth, const json& diagnosis)
             CheckNotches(tap, *found, top);
     }
     EXPECT_EQ(row.tapFound, anyToFind) << "the row's word on the tap is not the model's";
-    // Every tap reported is one of the loop's.
+    // Every tap reported is one of the loop's, shown by what the model says
+    // shows it: a notch in the band, or else the ripple between two notches
+    // outside it.
     for (const json& entry : reported) {
         bool real = false;
-        for (const json& tap : truth["taps"])
-            real = real || Within(Field(entry, "length_m"), tap["length_m"], kTapFraction, kTapMetres);
+        for (const json& tap : truth["taps"]) {
+            if (!Within(Field(entry, "length_m"), tap["length_m"], kTapFraction, kTapMetres))
+                continue;
+            real = true;
+            if (tap["shown_by_ripple"].get<bool>())
+                EXPECT_EQ(entry["shown_by"], "ripple") << entry.dump();
+        }
         EXPECT_TRUE(real) << "a tap the loop does not have: " << entry.dump();
     }
     // One tap is reported once; two of the loop's may lie as near each
@@ -494,6 +501,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Long taps: the first notch under the band, a damped ripple above.
         LoopRow{"Tap450mOfThinNearTheExchange", "--section 0.4mm:1500 --tap 0.4mm:450@200 --seed 40", true},
         LoopRow{"Tap520mOfThickNearTheExchange", "--section 0.5mm:1800 --tap 0.5mm:520@300 --crosstalk 10 --seed 41", true},
+        // Its first notch (108 kHz) under the band, its second (346 kHz)
+        // above the band's top (about 290 kHz): only the ripple shows it.
+        LoopRow{"Tap390mShownByItsRipple", "--section 0.4mm:6000 --tap 0.4mm:390@3000 --crosstalk 30 --seed 23", false,
+                "A bridged tap about 3"},
         LoopRow{"Tap600mOfThickNearTheSubscriber", "--section 0.5mm:2000 --tap 0.5mm:600@1900 --seed 42", true},
         LoopRow{"Tap700mOfThinNearTheSubscriber", "--section 0.4mm:1000 --tap 0.4mm:700@900 --crosstalk 5 --seed 43", true},
         LoopRow{"Tap420mOfThinOnMixed", "--section 0.5mm:800 --section 0.4mm:700 --tap 0.4mm:420@1000 --seed 44", true},
