@@ -510,6 +510,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoopRow{"Tap420mOfThinOnMixed", "--section 0.5mm:800 --section 0.4mm:700 --tap 0.4mm:420@1000 --seed 44", true},
         // One tap on a mixed loop, reported once.
         LoopRow{"Tap320mOnMixedOnce", "--section 0.5mm:1000 --section 0.4mm:900 --tap 0.4mm:320 --crosstalk 10 --seed 45", true},
+        // A tap of 0.5 mm on a long loop of 0.4 mm: the fit of the thinner
+        // cable leaves a residue a second tap of the same length and notch
+        // series would take up, trading it for cable. One tap, once.
+        LoopRow{"TapOfThickOnALongThinLoopOnce", "--section 0.4mm:5600 --tap 0.5mm:480@3500 --crosstalk 5 --seed 7", false},
         // Two taps of clearly different lengths.
         LoopRow{"TwoTaps60mAnd150m", "--section 0.4mm:1200 --tap 0.4mm:60@300 --tap 0.4mm:150@900 --seed 46", true},
         // Two taps of near lengths but notch series apart over the band:
@@ -536,6 +540,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A station 25 kHz from a tap's notch (about 690 kHz for 67 m),
         // through which the crosstalk passes.
         LoopRow{"StationBesideANotch", "--section 0.4mm:1500 --tap 0.4mm:67 --crosstalk 10 --am 666:-108 --seed 47", true},
+        // A station 26 tones (112 kHz) above the first notch of a 30 m tap
+        // (about 1,596 kHz), through which the crosstalk passes: the model
+        // puts it 22 dB over the noise at its tone. The reading finds none:
+        // the tones it leaves out around the broad notch of a short tap
+        // take in most of the station's flanks, and the few left, where the
+        // notch pulls the crosstalk down less, are no floor for it.
+        // Disabled until the verdict finds it.
+        LoopRow{"DISABLED_StationAboveAShortTapsNotch", "--section 0.4mm:1300 --tap 0.4mm:30 --crosstalk 30 --am 1700:-105 --seed 1",
+                true},
         // Two stations 23 tones (99 kHz) apart, each 40 dB over the
         // background: neither is the other's floor.
         LoopRow{"TwoStations100kHzApart", "--section 0.4mm:1000 --am 698.625:-100 --am 797.8125:-100 --seed 53", false,
