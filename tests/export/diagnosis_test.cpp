@@ -98,6 +98,10 @@ struct Line {
     // `upstreamBits` on each tone, the upstream loading some modems dump.
     int firstTone = kFirstDownstream;
     int upstreamBits = 0;
+    // A modem that hears the quiet line on the tones below the band too
+    // reports QLN there (the crosstalk and the stations on it) though HLIN
+    // holds zeros.
+    bool qlnBelowBand = false;
     // The crosstalk reaches the receiver through the loop's taps, so that
     // it dips at their notches as the signal does.
     bool crosstalkThroughTaps = false;
@@ -129,19 +133,20 @@ std::string Dump(const Line& line, bool withQln = true, bool withScale = true)
     std::vector<int> qln(kTones), snr(kTones), bits(kTones), gains(kTones);
     double largest = 0;
     for (int k = kFirstDownstream; k < kTones; ++k) {
-        if (k < line.firstTone) {
-            qln[k] = -150;
-            bits[k] = line.upstreamBits;
-            continue;
-        }
+        bool below = k < line.firstTone;
         double noise = line.crosstalkDbmHz;
         for (const Piece& piece : line.loop) {
-            if (piece.tap && line.crosstalkThroughTaps)
+            if (piece.tap && line.crosstalkThroughTaps && !below)
                 noise -= TapLossDb(piece, k * kToneHz);
         }
         for (const auto& station : line.stations) {
             if (station.first == k)
                 noise = station.second;
+        }
+        if (below) {
+            qln[k] = line.qlnBelowBand ? static_cast<int>(std::lround(noise)) : -150;
+            bits[k] = line.upstreamBits;
+            continue;
         }
         noise += 0.4 * jitter.Next();
         qln[k] = static_cast<int>(std::lround(noise));
@@ -958,6 +963,45 @@ TEST(Diagnosis, StationBesideANotchOverTheFloorWithoutIt)
     EXPECT_LE(height, ownTone + 0.5);
 }
 
+// Where the crosstalk passes a tap it dips at the tap's notches, here down
+// to the -140 dBm/Hz background within 12 tones of each notch of the 80 m
+// tap and at its -120 dBm/Hz elsewhere, without jitter. A station of -105
+// dBm/Hz 16 tones above the first notch sits on the crosstalk: the tones 8
+// to 24 below it lie in the notch, those 8 to 24 above on the crosstalk, so
+// the floor beside it without the notch is -120 and it stands 15.0 dB over
+// it. Each notch's upper rim, where QLN climbs back to the crosstalk, has
+// half its flanks in the notch and the other half on the crosstalk it
+// stands on: no station.
+TEST(Diagnosis, NotchInTheQlnIsNoFloor)
+{
+    const double kTapMetres = 80;
+    const int kNotchTones = 12, kStationAbove = 16;
+    Line line;
+    line.loop = {{&kThin, 700, false}, {&kThin, kTapMetres, true}, {&kThin, 800, false}};
+    line.crosstalkDbmHz = -120;
+    line.jitterDb = 0;
+    std::vector<int> qln(kTones, 0);
+    for (int k = kFirstDownstream; k < kTones; ++k)
+        qln[k] = -120;
+    for (int n = 0;; ++n) {
+        int notch = static_cast<int>(std::lround(NotchTone(kThin, kTapMetres, n)));
+        if (notch - kNotchTones >= kTones)
+            break;
+        for (int k = notch - kNotchTones; k <= notch + kNotchTones && k < kTones; ++k)
+            qln[k] = -140;
+    }
+    const int station = static_cast<int>(std::lround(NotchTone(kThin, kTapMetres, 0))) + kStationAbove;
+    ASSERT_EQ(qln[station], -120);
+    qln[station] = -105;
+    json d = Diagnosis(Replaced(Dump(line), "QLNpsds=", ListLine("QLNpsds=", qln)));
+    ASSERT_TRUE(d.is_object()) << d;
+    ASSERT_EQ(d["bridged_taps"].size(), 1u) << d["bridged_taps"];
+    const json& peaks = d["interference"];
+    ASSERT_EQ(peaks.size(), 1u) << peaks;
+    EXPECT_EQ(peaks[0]["tone"], station);
+    EXPECT_EQ(peaks[0]["height_db"], 15.0);
+}
+
 // Annex B: downstream from tone 64 (276 kHz); below it the test measured
 // nothing and the bit table holds the upstream loading, 8 bits a tone. A
 // station at tone 50 lies in no band judged. The band, the plan and the
@@ -984,6 +1028,19 @@ TEST(Diagnosis, AnnexBBandFromTheData)
     ASSERT_TRUE(d["bits"].is_object()) << d;
     EXPECT_EQ(d["bits"]["bits_rate_kbps"], bare["bits"]["bits_rate_kbps"]);
     EXPECT_EQ(d["bits"]["snr_rate_kbps"], bare["bits"]["snr_rate_kbps"]);
+    // A modem that hears the quiet line below tone 64 as well: QLN there
+    // at the crosstalk's -125 dBm/Hz with the station 25 dB over it at
+    // tone 50, HLIN still zeros. The same plan and band, and still no
+    // station: tones below the band are not searched.
+    line.qlnBelowBand = true;
+    json heard = Diagnosis(Dump(line));
+    ASSERT_TRUE(heard.is_object() && heard["loop"].is_object()) << heard;
+    EXPECT_EQ(heard["loop"]["band_plan"], "B/J/M");
+    EXPECT_EQ(heard["loop"]["measured_tones"][0], 64);
+    EXPECT_GE(heard["loop"]["band_tones"][0].get<int>(), 64);
+    EXPECT_EQ(heard["interference"], json::array());
+    EXPECT_NEAR(heard["noise"]["floor_dbm_hz"].get<double>(), -125, 0.5);
+    EXPECT_EQ(heard["bits"], d["bits"]);
 }
 
 // The strip that says the signal is under the noise: none where every tone
