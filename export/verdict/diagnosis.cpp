@@ -83,9 +83,10 @@ const double kTapCostGain = 0.15;
 const int kFlankNear = 8, kFlankFar = 24;
 // A tap's notch pulls the crosstalk it passes down most within this part of
 // the notches' spacing either side (at least kNotchFewestTones): no floor for
-// a station is read there.
+// a station is read there, unless that leaves fewer than a flank's tones.
 const double kNotchWidthPart = 0.0625;
 const int kNotchFewestTones = 2;
+const int kFloorFewestTones = kFlankFar - kFlankNear + 1;
 // 10 dB, less the half dB that QLN's printing in whole dB may take off.
 const double kPeakHeightDb = 9.5;
 const int kPeakTones = 2;
@@ -440,8 +441,8 @@ double Median(double* values, int count)
 
 // The median QLN of the measured downstream tones from `first` to `last`,
 // but those nearer than `gap` to `centre` and, where `skip` is given, those
-// it marks.
-bool MedianQln(const ToneSet& qln, const ToneData& data, int first, int last, int centre, int gap, const bool* skip,
+// it marks; how many tones it is the median of.
+int MedianQln(const ToneSet& qln, const ToneData& data, int first, int last, int centre, int gap, const bool* skip,
                double* values, double* median)
 {
     int count = 0;
@@ -453,10 +454,9 @@ bool MedianQln(const ToneSet& qln, const ToneData& data, int first, int last, in
         if (QlnMeasured(qln.values[tone]) && abs(tone - centre) >= gap && (skip == nullptr || !skip[tone]))
             values[count++] = qln.values[tone];
     }
-    if (count == 0)
-        return false;
-    *median = Median(values, count);
-    return true;
+    if (count > 0)
+        *median = Median(values, count);
+    return count;
 }
 
 // Whether no QLN within kPeakTones of the tone's is higher, and the tone
@@ -501,7 +501,7 @@ void ReadNoise(const DeltResults& delt, const ToneData& data, VerdictWork* work,
         noise.unknown = true;
         return;
     }
-    if (!MedianQln(qln, data, data.first, data.top - 1, 0, 0, nullptr, work->values, &noise.floorDbmHz))
+    if (MedianQln(qln, data, data.first, data.top - 1, 0, 0, nullptr, work->values, &noise.floorDbmHz) == 0)
         return;
     noise.present = true;
     noise.aboveBackgroundDb = noise.floorDbmHz - kBackgroundDbmHz;
@@ -511,11 +511,15 @@ void ReadNoise(const DeltResults& delt, const ToneData& data, VerdictWork* work,
         if (!QlnMeasured(value) || !HighestNear(qln, data, tone))
             continue;
         // The floor beside a station, without the tones a tap's notch pulls
-        // down: a notch next to a station neither hides it nor makes one.
+        // down: a notch next to a station neither hides it nor makes one. A
+        // notch so broad (a short tap's) that it takes most of the flanks
+        // pulls the station's own tone down with them: they are its floor.
         double floor = 0;
-        if (!MedianQln(qln, data, tone - kFlankFar, tone + kFlankFar, tone, kFlankNear, work->nearNotch, work->values,
-                       &floor) ||
-            value - floor < kPeakHeightDb)
+        int first = tone - kFlankFar, last = tone + kFlankFar;
+        int flank = MedianQln(qln, data, first, last, tone, kFlankNear, work->nearNotch, work->values, &floor);
+        if (flank < kFloorFewestTones)
+            flank = MedianQln(qln, data, first, last, tone, kFlankNear, nullptr, work->values, &floor);
+        if (flank == 0 || value - floor < kPeakHeightDb)
             continue;
         // Every peak counts in the summary, though the list holds the first.
         double hz = ToneHz(tone);

@@ -542,12 +542,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoopRow{"StationBesideANotch", "--section 0.4mm:1500 --tap 0.4mm:67 --crosstalk 10 --am 666:-108 --seed 47", true},
         // A station 26 tones (112 kHz) above the first notch of a 30 m tap
         // (about 1,596 kHz), through which the crosstalk passes: the model
-        // puts it 22 dB over the noise at its tone. The reading finds none:
-        // the tones it leaves out around the broad notch of a short tap
-        // take in most of the station's flanks, and the few left, where the
-        // notch pulls the crosstalk down less, are no floor for it.
-        // Disabled until the verdict finds it.
-        LoopRow{"DISABLED_StationAboveAShortTapsNotch", "--section 0.4mm:1300 --tap 0.4mm:30 --crosstalk 30 --am 1700:-105 --seed 1",
+        // puts it 22 dB over the noise at its tone. The tones left out
+        // around the broad notch of a short tap take in most of the
+        // station's flanks, and the few left, where the notch pulls the
+        // crosstalk down less, are no floor for it: the flanks are.
+        LoopRow{"StationAboveAShortTapsNotch", "--section 0.4mm:1300 --tap 0.4mm:30 --crosstalk 30 --am 1700:-105 --seed 1",
                 true},
         // Two stations 23 tones (99 kHz) apart, each 40 dB over the
         // background: neither is the other's floor.
