@@ -32,8 +32,8 @@ enum : int {
       (, const char* length, const char* cable, const char* otherLength, const char* otherCable, double db,          \
        const char* lowKhz, const char* highKhz),                                                                    \
       (, length, cable, otherLength, otherCable, db, lowKhz, highKhz))                                              \
-    X(LoopUnknown, "loop_length", 1, "The loop cannot be judged: no tone's signal stands 10 dB above the noise", (), \
-      ())                                                                                                           \
+    X(LoopUnknown, "not_determinable", 1,                                                                           \
+      "The loop cannot be judged: no tone's signal stands 10 dB above the noise", (), ())                           \
     X(Band, "band_limited", 1,                                                                                      \
       "Above %s kHz the signal is under the noise: the loop and its taps are judged below it only",                 \
       (, const char* khz), (, khz))                                                                                 \

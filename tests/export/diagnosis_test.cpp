@@ -664,7 +664,8 @@ TEST(Diagnosis, MissingDataSets)
     EXPECT_EQ(d["bridged_taps"], nullptr);
     EXPECT_NEAR(d["noise"]["floor_dbm_hz"].get<double>(), -60, 0.5);
     const char* unjudged = "The loop cannot be judged: no tone's signal stands 10 dB above the noise";
-    EXPECT_EQ(d["findings"][0], json({{"code", "loop_length"}, {"text", unjudged}}));
+    // Not a length: the advice a portal shows for its code is a retest's.
+    EXPECT_EQ(d["findings"][0], json({{"code", "not_determinable"}, {"text", unjudged}}));
     // Sets of a few tones, none downstream: nothing to judge but a verdict.
     d = Diagnosis("HLINSCds=1\nHLINpsds=0,0,1,0,1,0\nQLNpsds=-140,-100,-100\n");
     ASSERT_TRUE(d.is_object()) << d;
