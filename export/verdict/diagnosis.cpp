@@ -443,7 +443,7 @@ double Median(double* values, int count)
 // but those nearer than `gap` to `centre` and, where `skip` is given, those
 // it marks; how many tones it is the median of.
 int MedianQln(const ToneSet& qln, const ToneData& data, int first, int last, int centre, int gap, const bool* skip,
-               double* values, double* median)
+              double* values, double* median)
 {
     int count = 0;
     if (first < data.first)
